@@ -1,0 +1,288 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+
+namespace rs {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() : scenes_(*this), scheduler_(time_) {
+    previous_ = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    shuttingDown_ = true;
+    destroyAllObjects();
+    collectGarbage();
+    systemOrder_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::current() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+
+bool Engine::hasCurrent() { return g_current != nullptr; }
+
+GameObject& Engine::createGameObject(std::string name, Transform* parent) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject& o = *objects_.back();
+    o.scene_ = scenes_.targetScene();
+    if (parent) o.transform().setParent(parent, false);
+    return o;
+}
+
+void Engine::registerComponent(Component& c) { components_.push_back(&c); }
+
+void Engine::activateComponent(Component& c) {
+    if (awakeSuspended_ > 0) {
+        pendingAwake_.push_back(Ref<Component>(&c));
+        return;
+    }
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+        if (c.destroyed_ || !c.owner_->activeInHierarchy()) return;
+    }
+    if (c.enabled_ && !c.enabledCalled_) {
+        c.enabledCalled_ = true;
+        c.onEnable();
+    }
+}
+
+void Engine::deactivateComponent(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void Engine::flushPendingAwake() {
+    // Hooks may create more objects; those join the list and wake in turn.
+    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i].get();
+        if (c && !c->destroyed_ && c->owner_->activeInHierarchy() && !c->owner_->destroying())
+            activateComponent(*c);
+    }
+    pendingAwake_.clear();
+}
+
+void Engine::destroy(GameObject& object) {
+    if (!inFrame_) return destroyImmediate(object);
+    destroyQueue_.push_back(Ref<GameObject>(&object));
+}
+
+void Engine::destroy(Component& component) {
+    if (!inFrame_) return destroyImmediate(component);
+    destroyComponentQueue_.push_back(Ref<Component>(&component));
+}
+
+void Engine::destroyImmediate(GameObject& object) {
+    destroyNow(object);
+    if (!inFrame_) collectGarbage();
+}
+
+void Engine::destroyImmediate(Component& component) {
+    destroyNow(component);
+    if (!inFrame_) collectGarbage();
+}
+
+void Engine::destroyNow(GameObject& root) {
+    if (root.destroying_) return;
+    std::vector<GameObject*> doomed;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroying_) continue;
+        o->destroying_ = true;
+        doomed.push_back(o);
+        for (Transform* c : o->transform_.children()) stack.push_back(&c->gameObject());
+    }
+    for (GameObject* o : doomed)
+        for (auto& c : o->components_)
+            if (!c->destroyed_) deactivateComponent(*c);
+    for (GameObject* o : doomed)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.destroyed_ && c.awoken_) c.onDestroy();
+        }
+    if (Transform* p = root.transform_.parent()) p->detachChild(&root.transform_);
+    root.transform_.parent_ = nullptr;
+    for (GameObject* o : doomed) {
+        for (auto& c : o->components_) {
+            c->destroyed_ = true;
+            c->markDead();
+        }
+        o->markDead();
+    }
+    for (auto& slot : objects_)
+        if (slot && slot->destroying_ && !slot->alive()) deadObjects_.push_back(std::move(slot));
+}
+
+void Engine::destroyNow(Component& c) {
+    if (c.destroyed_) return;
+    deactivateComponent(c);
+    if (c.awoken_) c.onDestroy();
+    c.destroyed_ = true;
+    c.markDead();
+    auto& list = c.owner_->components_;
+    for (auto& slot : list)
+        if (slot.get() == &c) {
+            deadComponents_.push_back(std::move(slot));
+            break;
+        }
+    std::erase_if(list, [](const std::unique_ptr<Component>& p) { return !p; });
+}
+
+void Engine::collectGarbage() {
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; });
+    if (!deadObjects_.empty() || !deadComponents_.empty()) {
+        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+        deadComponents_.clear();
+        deadObjects_.clear();
+    }
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = SceneManager::kPersistentScene;
+        for (Transform* c : o->transform_.children()) stack.push_back(&c->gameObject());
+    }
+}
+
+void Engine::destroyObjectsInScene(int scene) {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_)
+        if (o && !o->destroying_ && !o->transform_.parent() && o->scene_ == scene) roots.push_back(o.get());
+    for (GameObject* r : roots) destroyNow(*r);
+}
+
+void Engine::destroyAllObjects() {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_)
+        if (o && !o->destroying_ && !o->transform_.parent()) roots.push_back(o.get());
+    for (GameObject* r : roots) destroyNow(*r);
+}
+
+void Engine::runStage(FrameStage stage) {
+    stage_ = stage;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onStage(stage);
+}
+
+void Engine::runStarts() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+}
+
+void Engine::runUpdates(bool late) {
+    // Components added during this pass wait for the next frame (they have not started).
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (late)
+            c->lateUpdate();
+        else
+            c->update();
+    }
+}
+
+void Engine::tick(double realDelta) {
+    inFrame_ = true;
+    const double dt = std::min(std::max(realDelta, 0.0), time_.maximumDeltaTime);
+    time_.timeScale = std::max(time_.timeScale, 0.0);
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    time_.realtimeSinceStartup += std::max(realDelta, 0.0);
+    ++time_.frameCount;
+
+    runStage(FrameStage::Input);
+    stage_ = FrameStage::Start;
+    runStarts();
+    stage_ = FrameStage::Update;
+    runUpdates(false);
+    stage_ = FrameStage::Timers;
+    scheduler_.update();
+    runStage(FrameStage::Tweens);
+    stage_ = FrameStage::LateUpdate;
+    runUpdates(true);
+    runStage(FrameStage::Physics);
+    runStage(FrameStage::Render);
+
+    stage_ = FrameStage::EndOfFrame;
+    // Destroy() calls made by OnDestroy hooks run in the same pass.
+    for (size_t i = 0; i < destroyComponentQueue_.size(); ++i)
+        if (Component* c = destroyComponentQueue_[i].get()) destroyNow(*c);
+    for (size_t i = 0; i < destroyQueue_.size(); ++i)
+        if (GameObject* o = destroyQueue_[i].get()) destroyNow(*o);
+    destroyQueue_.clear();
+    destroyComponentQueue_.clear();
+    runStage(FrameStage::EndOfFrame);
+    scenes_.endOfFrame();
+    collectGarbage();
+    inFrame_ = false;
+}
+
+void Engine::runFrames(int frames, double delta) {
+    for (int i = 0; i < frames; ++i) tick(delta);
+}
+
+void Engine::applicationPause(bool paused) {
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->awoken_ && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+}
+
+void Engine::applicationQuit() {
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->awoken_ && c->isActiveAndEnabled()) c->onApplicationQuit();
+}
+
+void Engine::lowMemory() {
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->awoken_ && c->isActiveAndEnabled()) c->onLowMemory();
+}
+
+void Engine::unloadUnusedAssets() {
+    for (EngineSystem* s : systemOrder_) s->onUnloadUnusedAssets();
+}
+
+std::vector<GameObject*> Engine::objects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o && !o->destroying_) out.push_back(o.get());
+    return out;
+}
+
+size_t Engine::objectCount() const {
+    size_t n = 0;
+    for (const auto& o : objects_)
+        if (o && !o->destroying_) ++n;
+    return n;
+}
+
+GameObject* Engine::find(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (o && !o->destroying_ && o->activeInHierarchy() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+}  // namespace rs

@@ -1,0 +1,158 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+
+namespace rs {
+
+// The points of a frame, in the order they run.
+enum class FrameStage { Input, Start, Update, Timers, Tweens, LateUpdate, Physics, Render, EndOfFrame };
+
+// An engine-wide service with a part in the frame (tweens, physics, rendering ...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void onStage(FrameStage) {}
+    virtual void onUnloadUnusedAssets() {}
+};
+
+// Owns the objects, scenes, clocks and systems, and runs the frame loop. One engine is current at a
+// time (the most recently constructed live one); game code reaches it through Engine::current().
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool hasCurrent();
+
+    GameObject& createGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Deferred: takes effect at the end of the frame (at once outside a frame).
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    void destroyImmediate(GameObject& object);
+    void destroyImmediate(Component& component);
+    // Moves the object's root into the persistent scene.
+    void dontDestroyOnLoad(GameObject& object);
+
+    // One frame of `realDelta` seconds, in the fixed stage order.
+    void tick(double realDelta);
+    void runFrames(int frames, double delta = 1.0 / 60.0);
+    bool inFrame() const { return inFrame_; }
+    FrameStage stage() const { return stage_; }
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    SceneManager& scenes() { return scenes_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Random& random() { return random_; }
+
+    template <class S>
+    S& system() {
+        auto it = systems_.find(typeid(S));
+        if (it != systems_.end()) return static_cast<S&>(*it->second);
+        auto owned = std::make_unique<S>(*this);
+        S& s = *owned;
+        systems_.emplace(typeid(S), std::move(owned));
+        systemOrder_.push_back(&s);
+        return s;
+    }
+    template <class S>
+    S* findSystem() const {
+        auto it = systems_.find(typeid(S));
+        return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // Application life cycle, raised by the platform driver.
+    void applicationPause(bool paused);
+    void applicationQuit();
+    void lowMemory();
+    void unloadUnusedAssets();
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Objects in creation order (destroyed ones excluded).
+    std::vector<GameObject*> objects() const;
+    GameObject* find(const std::string& name) const;  // active objects only
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_)
+            if (o && !o->destroying() && (includeInactive || o->activeInHierarchy()))
+                if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_)
+            if (o && !o->destroying() && (includeInactive || o->activeInHierarchy()))
+                for (T* t : o->getComponents<T>()) out.push_back(t);
+        return out;
+    }
+    size_t objectCount() const;
+
+    // While a batch is open, components added to active objects wait; closing the last batch
+    // wakes them in order (awake, then onEnable). Scene builds and template instantiation use it.
+    class AwakeBatch {
+    public:
+        explicit AwakeBatch(Engine& e) : engine_(e) { ++engine_.awakeSuspended_; }
+        ~AwakeBatch() {
+            if (--engine_.awakeSuspended_ == 0) engine_.flushPendingAwake();
+        }
+        AwakeBatch(const AwakeBatch&) = delete;
+        AwakeBatch& operator=(const AwakeBatch&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    void registerComponent(Component& c);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void flushPendingAwake();
+    void destroyNow(GameObject& object);
+    void destroyNow(Component& component);
+    void runStage(FrameStage stage);
+    void runStarts();
+    void runUpdates(bool late);
+    void collectGarbage();
+    void destroyAllObjects();
+    void destroyObjectsInScene(int scene);
+
+    Time time_;
+    SceneManager scenes_;
+    Scheduler scheduler_;
+    Random random_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // update order; destroyed entries become null
+    std::vector<std::unique_ptr<GameObject>> deadObjects_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> destroyComponentQueue_;
+    std::vector<Ref<Component>> pendingAwake_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemOrder_;
+    int awakeSuspended_ = 0;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    bool shuttingDown_ = false;
+    FrameStage stage_ = FrameStage::EndOfFrame;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace rs

@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rs::log {
+
+enum class Level { Info, Warning, Error };
+
+void info(std::string_view message);
+void warning(std::string_view message);
+void error(std::string_view message);
+void write(Level level, std::string_view message);
+
+// Replaces where messages go (stderr by default); returns the previous sink. An empty sink restores stderr.
+using Sink = std::function<void(Level, std::string_view)>;
+Sink setSink(Sink sink);
+
+}  // namespace rs::log

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+using namespace rs;
+
+namespace {
+
+// Records every hook it receives into a shared journal.
+struct Recorder : Component {
+    explicit Recorder(std::vector<std::string>& journal, std::string id = "r") : journal(journal), id(std::move(id)) {}
+    void awake() override { journal.push_back(id + ".awake"); }
+    void onEnable() override { journal.push_back(id + ".enable"); }
+    void start() override { journal.push_back(id + ".start"); }
+    void update() override { journal.push_back(id + ".update"); }
+    void lateUpdate() override { journal.push_back(id + ".late"); }
+    void onDisable() override { journal.push_back(id + ".disable"); }
+    void onDestroy() override { journal.push_back(id + ".destroy"); }
+    std::vector<std::string>& journal;
+    std::string id;
+};
+
+int count(const std::vector<std::string>& j, const std::string& entry) {
+    return static_cast<int>(std::count(j.begin(), j.end(), entry));
+}
+
+TEST(Lifecycle, AwakeBeforeStartBeforeUpdate) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    e.createGameObject("a").addComponent<Recorder>(j);
+    EXPECT_EQ(j, (std::vector<std::string>{"r.awake", "r.enable"}));
+    e.tick(1.0 / 60);
+    e.tick(1.0 / 60);
+    EXPECT_EQ(j, (std::vector<std::string>{"r.awake", "r.enable", "r.start", "r.update", "r.late", "r.update",
+                                           "r.late"}));
+}
+
+TEST(Lifecycle, StartOnlyOnceActiveAndOnlyOnce) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    GameObject& o = e.createGameObject("a");
+    o.setActive(false);
+    o.addComponent<Recorder>(j);
+    e.runFrames(3);
+    EXPECT_TRUE(j.empty()) << "an inactive object is neither woken nor updated";
+    o.setActive(true);
+    e.tick(1.0 / 60);
+    o.setActive(false);
+    o.setActive(true);
+    e.tick(1.0 / 60);
+    EXPECT_EQ(count(j, "r.awake"), 1);
+    EXPECT_EQ(count(j, "r.start"), 1);
+    EXPECT_EQ(count(j, "r.enable"), 2);
+    EXPECT_EQ(count(j, "r.disable"), 1);
+    EXPECT_EQ(count(j, "r.update"), 2);
+}
+
+TEST(Lifecycle, InactiveParentStopsChildUpdates) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    GameObject& parent = e.createGameObject("p");
+    GameObject& child = e.createGameObject("c", &parent.transform());
+    child.addComponent<Recorder>(j);
+    e.tick(1.0 / 60);
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    j.clear();
+    e.runFrames(2);
+    EXPECT_TRUE(j.empty());
+}
+
+TEST(Lifecycle, DisabledComponentGetsNoUpdate) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    auto& r = e.createGameObject("a").addComponent<Recorder>(j);
+    r.setEnabled(false);
+    e.runFrames(2);
+    EXPECT_EQ(count(j, "r.start"), 0);
+    EXPECT_EQ(count(j, "r.disable"), 1);
+}
+
+TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Component {
+        std::vector<std::string>* j;
+        bool done = false;
+        void update() override {
+            if (done) return;
+            done = true;
+            gameObject().addComponent<Recorder>(*j, "late");
+        }
+    };
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    e.createGameObject("a").addComponent<Spawner>().j = &j;
+    e.tick(1.0 / 60);  // the spawner starts and adds the recorder during its first update
+    EXPECT_EQ(j, (std::vector<std::string>{"late.awake", "late.enable"}));
+    e.tick(1.0 / 60);
+    EXPECT_EQ(j[2], "late.start");
+    EXPECT_EQ(j[3], "late.update");
+}
+
+TEST(Destruction, DeferredUntilEndOfFrame) {
+    struct Killer : Component {
+        Ref<GameObject> victim;
+        bool seenAliveAfterDestroy = false;
+        void update() override {
+            if (!victim) return;
+            engine().destroy(*victim);
+            seenAliveAfterDestroy = static_cast<bool>(victim);
+        }
+    };
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    GameObject& victim = e.createGameObject("v");
+    victim.addComponent<Recorder>(j);
+    Ref<GameObject> ref(&victim);
+    auto& killer = e.createGameObject("k").addComponent<Killer>();
+    killer.victim = ref;
+    e.tick(1.0 / 60);
+    EXPECT_TRUE(killer.seenAliveAfterDestroy) << "Destroy waits for the end of the frame";
+    EXPECT_FALSE(ref) << "and then the handle reads empty";
+    EXPECT_EQ(count(j, "r.destroy"), 1);
+}
+
+TEST(Destruction, ImmediateTakesEffectAtOnceAndTakesChildren) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    GameObject& parent = e.createGameObject("p");
+    GameObject& child = e.createGameObject("c", &parent.transform());
+    auto& rec = child.addComponent<Recorder>(j, "child");
+    Ref<GameObject> childRef(&child);
+    Ref<Recorder> compRef(&rec);
+    e.destroyImmediate(parent);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(j, (std::vector<std::string>{"child.awake", "child.enable", "child.disable", "child.destroy"}));
+    EXPECT_EQ(e.objectCount(), 0u);
+}
+
+TEST(Destruction, ImmediateInsideAFrameStopsLaterUpdates) {
+    struct Killer : Component {
+        Ref<GameObject> victim;
+        void update() override {
+            if (victim) engine().destroyImmediate(*victim);
+        }
+    };
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    auto& killer = e.createGameObject("k").addComponent<Killer>();
+    GameObject& victim = e.createGameObject("v");
+    victim.addComponent<Recorder>(j);
+    e.tick(1.0 / 60);  // both start; killer destroys the victim before the victim's update
+    killer.victim = Ref<GameObject>(&victim);
+    j.clear();
+    e.tick(1.0 / 60);
+    EXPECT_EQ(j, (std::vector<std::string>{"r.disable", "r.destroy"}));
+}
+
+TEST(Destruction, DestroyingAComponentKeepsItsObject) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    GameObject& o = e.createGameObject("o");
+    auto& r = o.addComponent<Recorder>(j);
+    e.destroyImmediate(r);
+    EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(o.alive());
+}
+
+TEST(Refs, ConvertAndCompare) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    GameObject& o = e.createGameObject("o");
+    Recorder& r = o.addComponent<Recorder>(j);
+    Ref<Recorder> derived(&r);
+    Ref<Component> base = derived;
+    EXPECT_EQ(base.get(), &r);
+    EXPECT_TRUE(derived == &r);
+    Ref<Recorder> empty;
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(empty.get(), nullptr);
+}
+
+TEST(Queries, FindByNameAndTypeSkipsInactive) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    GameObject& a = e.createGameObject("a");
+    a.addComponent<Recorder>(j, "a");
+    GameObject& b = e.createGameObject("b");
+    b.addComponent<Recorder>(j, "b");
+    a.setActive(false);
+    EXPECT_EQ(e.find("a"), nullptr);
+    EXPECT_EQ(e.find("b"), &b);
+    EXPECT_EQ(e.findObjectOfType<Recorder>()->id, "b");
+    EXPECT_EQ(e.findObjectsOfType<Recorder>(true).size(), 2u);
+}
+
+TEST(ApplicationEvents, ReachActiveComponents) {
+    struct Listener : Component {
+        std::vector<std::string> got;
+        void onApplicationPause(bool p) override { got.push_back(p ? "pause" : "resume"); }
+        void onApplicationQuit() override { got.push_back("quit"); }
+        void onLowMemory() override { got.push_back("low"); }
+    };
+    Engine e;
+    auto& on = e.createGameObject("on").addComponent<Listener>();
+    GameObject& offObject = e.createGameObject("off");
+    auto& off = offObject.addComponent<Listener>();
+    offObject.setActive(false);
+    e.applicationPause(true);
+    e.applicationPause(false);
+    e.lowMemory();
+    e.applicationQuit();
+    EXPECT_EQ(on.got, (std::vector<std::string>{"pause", "resume", "low", "quit"}));
+    EXPECT_TRUE(off.got.empty());
+}
+
+}  // namespace
