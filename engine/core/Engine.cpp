@@ -226,6 +226,7 @@ void Engine::tick(double realDelta) {
     stage_ = FrameStage::LateUpdate;
     runUpdates(true);
     runStage(FrameStage::Physics);
+    runStage(FrameStage::PreRender);
     runStage(FrameStage::Render);
 
     stage_ = FrameStage::EndOfFrame;

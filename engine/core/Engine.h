@@ -14,7 +14,8 @@
 namespace rs {
 
 // The points of a frame, in the order they run.
-enum class FrameStage { Input, Start, Update, Timers, Tweens, LateUpdate, Physics, Render, EndOfFrame };
+// PreRender is where systems prepare what Render draws (the interface's draw list, say).
+enum class FrameStage { Input, Start, Update, Timers, Tweens, LateUpdate, Physics, PreRender, Render, EndOfFrame };
 
 // An engine-wide service with a part in the frame (tweens, physics, rendering ...).
 class EngineSystem {
