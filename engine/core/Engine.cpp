@@ -84,15 +84,11 @@ void Engine::destroy(Component& component) {
     destroyComponentQueue_.push_back(Ref<Component>(&component));
 }
 
-void Engine::destroyImmediate(GameObject& object) {
-    destroyNow(object);
-    if (!inFrame_) collectGarbage();
-}
+// Memory is freed at the end of the frame, so raw pointers held by the caller stay readable
+// until then; the destroyed object itself is gone for every Ref at once.
+void Engine::destroyImmediate(GameObject& object) { destroyNow(object); }
 
-void Engine::destroyImmediate(Component& component) {
-    destroyNow(component);
-    if (!inFrame_) collectGarbage();
-}
+void Engine::destroyImmediate(Component& component) { destroyNow(component); }
 
 void Engine::destroyNow(GameObject& root) {
     if (root.destroying_) return;
