@@ -1,0 +1,35 @@
+#include "engine/services/Services.h"
+
+namespace rs {
+
+Services::Services(Engine&)
+    : analytics_(std::make_unique<LocalAnalytics>(eventLog_)),
+      remoteConfig_(std::make_unique<FileRemoteConfig>()),
+      attribution_(std::make_unique<LocalAttribution>(eventLog_)),
+      review_(std::make_unique<LocalReview>(*this)) {}
+
+void Services::onStage(FrameStage stage) {
+    if (stage != FrameStage::Input || posted_.empty()) return;
+    auto work = std::move(posted_);
+    posted_.clear();
+    for (auto& w : work) w();
+}
+
+void LocalReview::requestReviewFlow(std::function<void(int, std::shared_ptr<ReviewInfo>)> done) {
+    if (failRequests > 0) {
+        --failRequests;
+        services_.post([done] { done(1, nullptr); });
+        return;
+    }
+    services_.post([done] { done(0, std::make_shared<ReviewInfo>(ReviewInfo{"local"})); });
+}
+
+void LocalReview::launchReviewFlow(std::shared_ptr<ReviewInfo> info, std::function<void(int)> done) {
+    Services& s = services_;
+    s.post([&s, info, done] {
+        s.eventLog().write({{"review", "shown"}});
+        done(info ? 0 : 1);
+    });
+}
+
+}  // namespace rs

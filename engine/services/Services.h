@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/EventLog.h"
+#include "engine/services/Review.h"
+
+namespace rs {
+
+// Locator of the outside services. Defaults are the local implementations: events to the events
+// log, remote configuration from a file, a review flow that records itself in the log. Work the
+// services complete "later" is handed back to the frame loop through post().
+class Services : public EngineSystem {
+public:
+    explicit Services(Engine& engine);
+
+    EventLog& eventLog() { return eventLog_; }
+    AnalyticsService& analytics() { return *analytics_; }
+    RemoteConfigService& remoteConfig() { return *remoteConfig_; }
+    AttributionService& attribution() { return *attribution_; }
+    ReviewService& review() { return *review_; }
+
+    void setAnalytics(std::unique_ptr<AnalyticsService> s) { analytics_ = std::move(s); }
+    void setRemoteConfig(std::unique_ptr<RemoteConfigService> s) { remoteConfig_ = std::move(s); }
+    void setAttribution(std::unique_ptr<AttributionService> s) { attribution_ = std::move(s); }
+    void setReview(std::unique_ptr<ReviewService> s) { review_ = std::move(s); }
+
+    // Runs `work` at the start of the next frame.
+    void post(std::function<void()> work) { posted_.push_back(std::move(work)); }
+    void onStage(FrameStage stage) override;
+
+private:
+    EventLog eventLog_;
+    std::unique_ptr<AnalyticsService> analytics_;
+    std::unique_ptr<RemoteConfigService> remoteConfig_;
+    std::unique_ptr<AttributionService> attribution_;
+    std::unique_ptr<ReviewService> review_;
+    std::vector<std::function<void()>> posted_;
+};
+
+// A review flow that always succeeds one frame after each request and notes itself in the log.
+class LocalReview : public ReviewService {
+public:
+    explicit LocalReview(Services& services) : services_(services) {}
+    void requestReviewFlow(std::function<void(int, std::shared_ptr<ReviewInfo>)> done) override;
+    void launchReviewFlow(std::shared_ptr<ReviewInfo> info, std::function<void(int)> done) override;
+    int failRequests = 0;  // tests: the next N requests fail with error 1
+
+private:
+    Services& services_;
+};
+
+}  // namespace rs
