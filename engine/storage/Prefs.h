@@ -1,0 +1,91 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rs {
+
+// Opening or creating the settings database failed; the message names the file and the cause.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class PrefType { Int, Float, String };
+
+std::string_view prefTypeName(PrefType type);                // "int", "float", "string"
+std::optional<PrefType> prefTypeFromName(std::string_view name);
+
+// One stored setting for listings: its value as text (numbers in their shortest exact form).
+struct PrefEntry {
+    std::string key;
+    PrefType type = PrefType::String;
+    std::string value;
+};
+
+// Stored key-value settings in one SQLite database, one row per key with its type.
+//
+// The constructor throws StorageError when the file cannot be opened or is not a sound database;
+// the application catches it at its boundary. After that nothing throws: a failed read returns the
+// default, a failed write returns false; both log the cause and keep it in lastError().
+//
+// Reading a key stored with another type:
+//   getInt of a float row truncates toward zero (clamped to the int range; NaN gives the default);
+//   getFloat of an int row converts;
+//   text and numbers never convert: getString of a number row and getInt/getFloat of a string row
+//   return the default.
+class Prefs {
+public:
+    // $XDG_DATA_HOME/roadsmith/prefs.db, else ~/.local/share/roadsmith/prefs.db.
+    static std::filesystem::path defaultPath();
+
+    // Opens (creating it and its folders when missing) the database at defaultPath() or `path`.
+    Prefs();
+    explicit Prefs(const std::filesystem::path& path);
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    int getInt(std::string_view key, int defaultValue = 0);
+    float getFloat(std::string_view key, float defaultValue = 0.0f);
+    std::string getString(std::string_view key, std::string_view defaultValue = "");
+    bool setInt(std::string_view key, int value);
+    bool setFloat(std::string_view key, float value);
+    bool setString(std::string_view key, std::string_view value);
+
+    bool has(std::string_view key);
+    bool deleteKey(std::string_view key);  // true when the key is gone afterwards (also if it never existed)
+    bool deleteAll();
+    std::vector<std::string> keys();       // sorted bytewise
+    std::optional<PrefEntry> entry(std::string_view key);
+    std::vector<PrefEntry> entries();      // sorted like keys()
+
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    void open();
+    void close();
+    sqlite3_stmt* prepare(const char* sql);
+    bool fail(std::string_view what);
+    template <class Bind>
+    bool set(std::string_view key, PrefType type, Bind bindValue);
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* removeAll_ = nullptr;
+    sqlite3_stmt* list_ = nullptr;
+    std::string lastError_;
+};
+
+}  // namespace rs
