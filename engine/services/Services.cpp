@@ -8,6 +8,16 @@ Services::Services(Engine&)
       attribution_(std::make_unique<LocalAttribution>(eventLog_)),
       review_(std::make_unique<LocalReview>(*this)) {}
 
+Prefs& Services::prefs() {
+    if (!prefs_) prefs_ = prefsPath_.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath_);
+    return *prefs_;
+}
+
+void Services::setPrefsPath(std::string path) {
+    prefsPath_ = std::move(path);
+    prefs_.reset();
+}
+
 void Services::onStage(FrameStage stage) {
     if (stage != FrameStage::Input || posted_.empty()) return;
     auto work = std::move(posted_);

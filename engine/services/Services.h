@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/storage/Prefs.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/EventLog.h"
 #include "engine/services/Review.h"
@@ -19,6 +20,9 @@ public:
     explicit Services(Engine& engine);
 
     EventLog& eventLog() { return eventLog_; }
+    // The stored settings, opened on first use at the set path (or the default one).
+    Prefs& prefs();
+    void setPrefsPath(std::string path);
     AnalyticsService& analytics() { return *analytics_; }
     RemoteConfigService& remoteConfig() { return *remoteConfig_; }
     AttributionService& attribution() { return *attribution_; }
@@ -35,6 +39,8 @@ public:
 
 private:
     EventLog eventLog_;
+    std::string prefsPath_;
+    std::unique_ptr<Prefs> prefs_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<RemoteConfigService> remoteConfig_;
     std::unique_ptr<AttributionService> attribution_;

@@ -1,0 +1,23 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/core/GameData.h"
+
+// Reads and writes the save record's JSON text.
+class DataConvert {
+public:
+    static constexpr const char* key = "Data";
+
+    struct ReadResult {
+        std::optional<GameData> data;     // none: empty text, or text that is no JSON object
+        std::vector<std::string> errors;  // what could not be read, naming the member
+    };
+
+    // Members in the record's table order; baseOpenTime travels only as baseOpenTimeLong.
+    static std::string Write(const GameData& data);
+    // Fills fields by name; unknown members are ignored, missing ones keep their constructed
+    // value, and a member of the wrong type keeps it too and is reported.
+    static ReadResult Read(const std::string& text);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+// Enumerations shared across subsystems and stored in the save record by value.
+
+enum class CarType { Sedan = 0, Truck = 1, Bike = 2, OptimusPrime = 3, Porsche = 4, Jeep = 5, Lamboghini = 6 };
+inline constexpr int kCarTypeCount = 7;
+
+enum class HumanType { Dapperman = 0, BadBoi = 1, F1_Racer = 2, TheKing = 3, FatRich = 4 };
+inline constexpr int kHumanTypeCount = 5;
+
+enum class DecorType {
+    Bed = 0, Carpet, Chair, CircleCarpet, Clock, Computer, FirePlace, Guitar, Piano, Picture, Plant,
+    Table, Wardrobe, Rubik, VendingMachine, PalmTree, Statue, Star, Treadmill, Pool, AnimalToy, CandyMachine
+};
+inline constexpr int kDecorTypeCount = 22;

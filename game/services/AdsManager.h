@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+// The ad gateway. Until the ad services exist no ad is ever available: an interstitial finishes at
+// once, a rewarded request fails at once, a banner request is only recorded.
+class AdsManager : public rs::Component {
+public:
+    inline static rs::Ref<AdsManager> Ins;
+    inline static bool isNoAds = false;
+
+    int timeInstall = 0;
+    int timeLastOpen = 0;
+    int daysPlayed = 0;
+    int dayLastOpen = 0;
+    bool isMkt = false;
+    bool canShowAds = true;
+    float timeWatchAds = 15;
+    float timeWatchAdsInter = 15;
+    float AOAWaitTime = 5;
+    bool AOA_FirstOpen = true;
+    bool AOA_SessionStart = true;
+    bool AOA_SwitchApps = false;
+    int64_t AOA_SwitchApps_Seconds = 0;
+    int Ads_Level = 1;
+    int Ads_Ingame_Capping = 25;
+    int Ads_Showroom_Capping = 20;
+    int Collapsible_Level = 0;
+    bool IsAppReview = false;
+
+    int bannerRequests = 0;
+    bool lastBannerCollapsible = false;
+
+    void awake() override;
+    void onDestroy() override;
+
+    void ShowInterstitial(const std::string& placement, std::function<void()> OnFinish);
+    void ShowRewardedAd(const std::string& nameEvent, std::function<void()> OnFinish, std::function<void()> OnFail);
+    void ShowBanner(bool isCollapsible);
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/services/Analytics.h"
+
+// One operation per analytics event; names, parameter names and their order are the wire format.
+class AnalyticsManager : public rs::Component {
+public:
+    inline static rs::Ref<AnalyticsManager> Ins;
+
+    bool analyticsReady = false;
+    bool analyticsIniting = true;
+    bool is_remote_config_done = false;
+    bool is_remote_config_success = false;
+    // Debug builds send no game events (impression and attribution events go out regardless).
+#ifdef NDEBUG
+    bool isDebugBuild = false;
+#else
+    bool isDebugBuild = true;
+#endif
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    void level_start(const std::string& nameGame);
+    void level_complete(const std::string& nameGame, int timeplayed);
+    void level_fail(const std::string& nameGame, int failcount);
+    void check_point_start(int check_point);
+    void check_point_end(int check_point);
+    void start_loading();
+    void end_loading(double duration);
+
+    void fetch(std::function<void(bool)> completionHandler);
+    void RefrectProperties();
+
+    // The event name of a checkpoint: the prefix, then the level with two digits below 10.
+    static std::string CheckpointName(const std::string& prefix, int level);
+
+private:
+    void send(const std::string& name, const std::vector<rs::EventParam>& params);
+    rs::AnalyticsService& service();
+};
