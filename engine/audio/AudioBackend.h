@@ -1,0 +1,48 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+
+namespace rs {
+
+// Where the mixer's output goes. The mixer asks each frame how many stereo frames to make and,
+// when the backend takes samples, hands them over.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual const char* name() const = 0;
+    // Frames to mix for a frame loop step of `realDelta` seconds.
+    virtual int framesWanted(double realDelta) = 0;
+    // False: the mixer only advances its sources and skips the sample arithmetic.
+    virtual bool takesSamples() const = 0;
+    // Interleaved stereo, `frames` frames.
+    virtual void submit(const float* /*stereo*/, int /*frames*/) {}
+    virtual void setPaused(bool /*paused*/) {}
+    virtual void onPlay(const AudioClip&) {}
+    virtual void onOneShot(const AudioClip&) {}
+};
+
+// For headless runs and tests: no output; sources advance with the frame loop's real time, and
+// every play and one-shot is counted, also by clip name.
+class NullAudioBackend final : public AudioBackend {
+public:
+    const char* name() const override { return "null"; }
+    int framesWanted(double realDelta) override;
+    bool takesSamples() const override { return false; }
+    void onPlay(const AudioClip& clip) override;
+    void onOneShot(const AudioClip& clip) override;
+
+    int plays() const { return plays_; }
+    int oneShots() const { return oneShots_; }
+    // Plays plus one-shots of clips with this name.
+    int count(const std::string& clipName) const;
+
+private:
+    double owed_ = 0.0;  // fractions of a frame carried to the next step
+    int plays_ = 0;
+    int oneShots_ = 0;
+    std::map<std::string, int> byName_;
+};
+
+}  // namespace rs
