@@ -1,1 +1,25 @@
-int main() { return 0; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CheckContentCommand.h"
+#include "app/Options.h"
+#include "app/PrefsCommand.h"
+#include "app/RunCommand.h"
+
+int main(int argc, char** argv) {
+    using namespace rs::app;
+    const ParseResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok()) {
+        std::cerr << "roadsmith: " << parsed.error << "\n(roadsmith --help lists the options)\n";
+        return kExitUsage;
+    }
+    const Options& options = parsed.options;
+    switch (options.command) {
+        case Options::Command::Help: std::cout << usage(); return kExitOk;
+        case Options::Command::Prefs: return runPrefsCommand(options, std::cout, std::cerr);
+        case Options::Command::CheckContent: return runCheckContent(options, std::cout, std::cerr);
+        case Options::Command::Run: break;
+    }
+    return runGame(options, std::cout, std::cerr);
+}

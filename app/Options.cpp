@@ -1,0 +1,159 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string_view>
+
+namespace rs::app {
+namespace {
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+template <class T>
+bool parseWhole(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool parseReal(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(out);
+}
+
+// "WxH", each side 1..16384.
+bool parseScreen(const std::string& text, int& w, int& h) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    const std::string ws = text.substr(0, x), hs = text.substr(x + 1);
+    return parseWhole(ws, w) && parseWhole(hs, h) && w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
+}
+
+constexpr const char* kValued[] = {"--levels", "--frames", "--seconds", "--seed", "--prefs", "--events",
+                                   "--screen", "--screenshot-dir", "--screenshot-every", "--type"};
+
+bool isValued(const std::string& name) {
+    for (const char* v : kValued)
+        if (name == v) return true;
+    return false;
+}
+
+// Stores one option's value; returns what was expected when the value does not fit.
+const char* setValue(Options& o, const std::string& name, const std::string& v) {
+    if (name == "--levels" || name == "--frames") {
+        long long n;
+        if (!parseWhole(v, n) || n < 1 || (name == "--levels" && n > std::numeric_limits<int>::max()))
+            return "a whole number of at least 1";
+        if (name == "--levels")
+            o.levels = static_cast<int>(n);
+        else
+            o.frames = n;
+    } else if (name == "--seconds" || name == "--screenshot-every") {
+        double s;
+        if (!parseReal(v, s) || s <= 0) return "a number of seconds above 0";
+        (name == "--seconds" ? o.seconds : o.screenshotEvery) = s;
+    } else if (name == "--seed") {
+        if (!parseWhole(v, o.seed)) return "a whole number from 0 to 18446744073709551615";
+    } else if (name == "--screen") {
+        int w, h;
+        if (!parseScreen(v, w, h)) return "WIDTHxHEIGHT in pixels, such as 1080x2400";
+        o.screenWidth = w;
+        o.screenHeight = h;
+    } else if (name == "--type") {
+        if (v != "int" && v != "float" && v != "string") return "int, float or string";
+        o.prefsType = v;
+    } else {
+        if (v.empty()) return "a path";
+        (name == "--prefs" ? o.prefsPath : name == "--events" ? o.eventsPath : o.screenshotDir) = v;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage: roadsmith [options]\n"
+           "       roadsmith prefs list | get KEY | set KEY VALUE --type int|float|string | delete KEY\n"
+           "       roadsmith check-content\n"
+           "\n"
+           "options:\n"
+           "  --headless                  run without a window\n"
+           "  --autoplay                  a bot finger plays the levels\n"
+           "  --levels N                  play N levels, then quit\n"
+           "  --frames N                  run N frames, then quit\n"
+           "  --seconds S                 run S seconds of frames, then quit\n"
+           "  --seed N                    seed of the random source (default 1)\n"
+           "  --prefs PATH                stored settings database\n"
+           "  --events PATH               analytics events log (JSON lines)\n"
+           "  --screen WxH                device size in pixels (default 1080x2400)\n"
+           "  --screenshot-dir DIR        write screenshots here\n"
+           "  --screenshot-every SECONDS  screenshot interval (needs --screenshot-dir)\n"
+           "  --offline                   the network is unreachable\n"
+           "  --help                      show this text\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    const std::map<std::string, bool*, std::less<>> flags = {
+        {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--offline", &o.offline}};
+
+    std::vector<std::string> words;
+    bool optionsEnded = false;
+    bool help = false;
+    for (size_t i = 0; i < args.size() && r.ok(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            words.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const auto eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        if (name == "--help" || name == "-h") {
+            help = true;
+        } else if (auto f = flags.find(name); f != flags.end()) {
+            if (eq != std::string::npos)
+                r.error = name + " takes no value";
+            else
+                *f->second = true;
+        } else if (isValued(name)) {
+            if (eq == std::string::npos && i + 1 >= args.size()) {
+                r.error = name + ": missing value";
+            } else {
+                const std::string value = eq != std::string::npos ? arg.substr(eq + 1) : args[++i];
+                if (const char* expected = setValue(o, name, value))
+                    r.error = name + ": expected " + expected + ", got " + quoted(value);
+            }
+        } else {
+            r.error = "unknown option " + quoted(arg);
+        }
+    }
+    if (!r.ok()) return r;
+
+    if (help) {
+        o.command = Options::Command::Help;
+        return r;
+    }
+    if (!words.empty()) {
+        if (words[0] == "prefs")
+            o.command = Options::Command::Prefs;
+        else if (words[0] == "check-content")
+            o.command = Options::Command::CheckContent;
+        else
+            r.error = "unknown command " + quoted(words[0]);
+        o.arguments.assign(words.begin() + 1, words.end());
+    }
+    if (o.frames && o.seconds) r.error = "--frames and --seconds: give one of them";
+    else if (o.screenshotEvery && o.screenshotDir.empty()) r.error = "--screenshot-every: needs --screenshot-dir";
+    else if (!o.prefsType.empty() && o.command != Options::Command::Prefs) r.error = "--type: only for 'prefs set'";
+    return r;
+}
+
+}  // namespace rs::app

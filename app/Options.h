@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rs::app {
+
+// Process exit codes shared by every command.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;  // the command could not do its work (a missing key, an unreadable file)
+constexpr int kExitUsage = 2;    // the command line is wrong
+
+// Everything the command line can say. Options may appear anywhere, also after a subcommand.
+struct Options {
+    enum class Command { Run, Prefs, CheckContent, Help };
+    Command command = Command::Run;
+    std::vector<std::string> arguments;  // the subcommand's own words ("get", "Fail time")
+
+    bool headless = false;
+    bool autoplay = false;
+    bool offline = false;
+    std::optional<int> levels;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    uint64_t seed = 1;
+    std::string prefsPath;  // empty: the default location
+    std::string eventsPath;
+    std::optional<int> screenWidth;
+    std::optional<int> screenHeight;
+    std::string screenshotDir;
+    std::optional<double> screenshotEvery;
+    std::string prefsType;  // prefs set: int, float or string
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // names the option and what is wrong; empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// `args` excludes the program name. Accepts "--name value" and "--name=value"; "--" ends options.
+ParseResult parseOptions(const std::vector<std::string>& args);
+
+const char* usage();
+
+}  // namespace rs::app

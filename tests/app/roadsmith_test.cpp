@@ -1,0 +1,131 @@
+// Runs the built program as a user would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string shellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class RoadsmithRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("rs_app_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome run(const std::vector<std::string>& args) const {
+        std::string command = shellQuote(RS_ROADSMITH_BINARY);
+        for (const std::string& a : args) command += " " + shellQuote(a);
+        command += " >" + shellQuote((dir_ / "out").string()) + " 2>" + shellQuote((dir_ / "err").string());
+        // Keep the user's own settings out of reach.
+        command = "XDG_DATA_HOME=" + shellQuote((dir_ / "xdg").string()) + " " + command;
+        const int status = std::system(command.c_str());
+        Outcome o;
+        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.out = slurp(dir_ / "out");
+        o.err = slurp(dir_ / "err");
+        return o;
+    }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string db() const { return (dir_ / "prefs.db").string(); }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(RoadsmithRun, PrefsSetThenGetPrintsTheValue) {
+    Outcome o = run({"prefs", "set", "Fail time", "3", "--type", "int", "--prefs", db()});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    o = run({"--prefs", db(), "prefs", "get", "Fail time"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "3\n");
+
+    run({"prefs", "set", "TimePlayPro", "12.5", "--type", "float", "--prefs", db()});
+    run({"prefs", "set", "Data", "{\"level\": 2}", "--type", "string", "--prefs", db()});
+    o = run({"prefs", "list", "--prefs", db()});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "Data\tstring\t{\"level\": 2}\nFail time\tint\t3\nTimePlayPro\tfloat\t12.5\n");
+
+    o = run({"prefs", "delete", "Fail time", "--prefs", db()});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    o = run({"prefs", "get", "Fail time", "--prefs", db()});
+    EXPECT_EQ(o.exitCode, 1);
+}
+
+TEST_F(RoadsmithRun, PrefsErrorsExplainThemselves) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"prefs", "get", "missing"}, 1, "no such key: missing\n"},
+        {{"prefs", "delete", "missing"}, 1, "no such key: missing\n"},
+        {{"prefs", "set", "n", "three", "--type", "int"}, 2, "'three' is not an int"},
+        {{"prefs", "set", "n", "1e99", "--type", "float"}, 2, "'1e99' is not a float"},
+        {{"prefs", "set", "n", "3"}, 2, "--type int|float|string is required"},
+        {{"prefs", "get"}, 2, "get: expected 1 argument(s), got 0"},
+        {{"prefs", "rename", "a", "b"}, 2, "unknown action 'rename'"},
+        {{"prefs", "list", "--frames", "zero"}, 2, "--frames: expected a whole number"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--prefs", db()});
+        const Outcome o = run(args);
+        SCOPED_TRACE(c.args[1]);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(RoadsmithRun, ACorruptDatabaseIsReportedByPath) {
+    std::ofstream(db()) << std::string(4096, '#');
+    const Outcome o = run({"prefs", "list", "--prefs", db()});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find(db()), std::string::npos) << o.err;
+}
+
+TEST_F(RoadsmithRun, HeadlessRunSaysWhatItDid) {
+    Outcome o = run({"--frames", "30", "--seed", "42", "--prefs", db()});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "roadsmith: ran 30 frames headless (0.500 game seconds) on phone 1080x2400, seed 42, prefs " +
+                         db() + "\n");
+    o = run({"--seconds", "2", "--screen", "720x1280"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("ran 120 frames"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("on 720x1280"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find((dir_ / "xdg" / "roadsmith" / "prefs.db").string()), std::string::npos) << o.out;
+
+    o = run({"--levels", "zero"});
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("--levels"), std::string::npos);
+    o = run({"check-content"});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.out, "check-content: nothing to check yet\n");
+}
