@@ -1,0 +1,94 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/AssetRegistry.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/ContentError.h"
+#include "engine/core/Math.h"
+
+namespace rs {
+
+class Engine;
+class GameObject;
+class Transform;
+
+struct TemplateComponent {
+    std::string type;
+    bool enabled = true;
+    Json fields = Json::object();
+    JsonPointer at;
+};
+
+// One node of a template as written. A node with `include` instantiates that template and
+// overrides only the members it sets.
+struct TemplateNode {
+    std::optional<std::string> name;
+    std::optional<std::string> tag;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    std::optional<Vec3> position;
+    std::optional<Vec3> rotation;  // Euler degrees
+    std::optional<Vec3> scale;
+    std::string include;
+    std::vector<TemplateComponent> components;
+    std::vector<TemplateNode> children;
+    JsonPointer at;
+};
+
+struct Template {
+    std::string name;  // the file's stem
+    std::string file;
+    TemplateNode root;
+};
+
+// Object-tree templates by name, and their instantiation. Loading checks the shape of a file;
+// component types, fields, node paths, assets and includes are checked when instantiated, or all
+// at once by check().
+class TemplateLibrary {
+public:
+    explicit TemplateLibrary(const ComponentRegistry& components, const AssetRegistry* assets = nullptr)
+        : components_(components), assets_(assets) {}
+
+    void setAssets(const AssetRegistry* assets) { assets_ = assets; }
+
+    // Each throws ContentError naming the file, the JSON path and what was expected.
+    const Template& loadFile(const std::filesystem::path& file);
+    const Template& loadString(std::string name, std::string_view text, std::string file = {});
+    // Every *.json file in the folder, in name order; stops at the first bad one.
+    void loadDirectory(const std::filesystem::path& folder);
+
+    const Template* find(std::string_view name) const;
+    std::vector<std::string> names() const;
+
+    // Builds the tree under `parent` (its local pose as the template says) inside one awake batch:
+    // every field and node reference is set before any awake or onEnable runs, and the root's
+    // active flag is applied last. Throws ContentError and leaves nothing behind on bad content.
+    GameObject& instantiate(std::string_view name, Transform* parent = nullptr) const;
+    // The same, placed at a world position and rotation.
+    GameObject& instantiate(std::string_view name, Transform* parent, const Vec3& position,
+                            const Quat& rotation) const;
+
+    // Every problem instantiating each template would meet, without waking anything.
+    std::vector<ContentIssue> check() const;
+
+private:
+    friend class TemplateBuild;
+    GameObject& build(Engine& engine, std::string_view name, Transform* parent, const Vec3* position,
+                      const Quat* rotation) const;
+
+    const ComponentRegistry& components_;
+    const AssetRegistry* assets_;
+    std::map<std::string, Template, std::less<>> templates_;
+};
+
+// Loads every template in a folder and checks them all: every problem found, for a content checker.
+std::vector<ContentIssue> checkTemplateFolder(const std::filesystem::path& folder,
+                                              const ComponentRegistry& components,
+                                              const AssetRegistry* assets = nullptr);
+
+}  // namespace rs

@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "ContentFixtures.h"
+#include "engine/content/TemplateLibrary.h"
+#include "engine/core/Engine.h"
+
+using namespace rs;
+using namespace rs::test;
+
+namespace {
+
+constexpr const char* kWheel = R"({
+    "name": "Wheel",
+    "components": [{"type": "Marker", "fields": {"id": 7}}],
+    "children": [{"name": "Hub", "position": [0, 0, 0.1]}]
+})";
+
+// A car: a mover on the root pointing into the tree, two included wheels, a nested body.
+constexpr const char* kCar = R"({
+    "name": "Car", "tag": "Player", "layer": 3, "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+    "components": [{"type": "Mover", "fields": {
+        "moveForwardSpeed": 12.5, "buddy": "Body/Tire_FL", "wheels": ["Wheel_L/Hub", "Wheel_R", "Body/Tire_FL"]}}],
+    "children": [
+        {"name": "Body", "components": [{"type": "Mover", "fields": {"wheels": ["Wheel_R", "Body"]}}], "children": [
+            {"name": "Tire_FL", "position": [1, 0, 2],
+             "components": [{"type": "Marker", "fields": {"id": 42}}]}]},
+        {"template": "Wheel", "name": "Wheel_L", "position": [-1, 0, 0]},
+        {"template": "Wheel", "name": "Wheel_R", "position": [1, 0, 0], "rotation": [0, 0, 90], "active": false}
+    ]
+})";
+
+class Templates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTestComponents(registry);
+        assets.add("Chrome", std::make_shared<Mesh>());
+    }
+
+    // Loads a template from text and returns the first issue instantiating it raises.
+    ContentIssue instantiateError(const std::string& name, const std::string& text) {
+        library.loadString(name, text, name + ".json");
+        const size_t before = e.objectCount();
+        try {
+            library.instantiate(name);
+        } catch (const ContentError& err) {
+            EXPECT_EQ(e.objectCount(), before) << "a failed instantiation leaves nothing behind";
+            return err.issues().front();
+        }
+        ADD_FAILURE() << name << " instantiated without an error";
+        return {};
+    }
+
+    Engine e;
+    ComponentRegistry registry;
+    AssetRegistry assets;
+    TemplateLibrary library{registry, &assets};
+};
+
+TEST_F(Templates, BuildsTheTreeWithPoseTagLayerAndComponents) {
+    library.loadString("Wheel", kWheel);
+    library.loadString("Car", kCar);
+    GameObject& car = library.instantiate("Car");
+    EXPECT_EQ(car.name(), "Car");
+    EXPECT_EQ(car.tag(), "Player");
+    EXPECT_EQ(car.layer(), 3);
+    EXPECT_EQ(car.transform().localPosition(), Vec3(0, 1, 0));
+    EXPECT_NEAR(car.transform().localEulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(car.transform().localScale(), Vec3(2));
+    ASSERT_NE(car.transform().find("Body/Tire_FL"), nullptr);
+    EXPECT_EQ(car.transform().find("Body/Tire_FL")->localPosition(), Vec3(1, 0, 2));
+    EXPECT_EQ(car.transform().find("Body/Tire_FL")->gameObject().getComponent<Marker>()->id, 42);
+    EXPECT_EQ(car.transform().childCount(), 3);
+}
+
+TEST_F(Templates, FieldsAndReferencesAreSetBeforeAnyAwake) {
+    library.loadString("Wheel", kWheel);
+    library.loadString("Car", kCar);
+    GameObject& car = library.instantiate("Car");
+    const Mover& m = *car.getComponent<Mover>();
+    EXPECT_EQ(m.awakes, 1);
+    EXPECT_FLOAT_EQ(m.speedAtAwake, 12.5f);
+    EXPECT_EQ(m.buddyIdAtAwake, 42) << "the buddy lives on a node built after the mover, yet its fields are set";
+    EXPECT_EQ(m.wheelsAtAwake, 3u);
+}
+
+TEST_F(Templates, ReferencesPointIntoTheirOwnInstance) {
+    library.loadString("Wheel", kWheel);
+    library.loadString("Car", kCar);
+    GameObject& a = library.instantiate("Car");
+    GameObject& b = library.instantiate("Car");
+    for (GameObject* car : {&a, &b}) {
+        const Mover& m = *car->getComponent<Mover>();
+        Transform& t = car->transform();
+        EXPECT_EQ(m.buddy.get(), t.find("Body/Tire_FL")->gameObject().getComponent<Marker>());
+        ASSERT_EQ(m.wheels.size(), 3u);
+        EXPECT_EQ(m.wheels[0].get(), &t.find("Wheel_L/Hub")->gameObject()) << "a node inside an included template";
+        EXPECT_EQ(m.wheels[1].get(), &t.find("Wheel_R")->gameObject());
+        EXPECT_EQ(m.wheels[2].get(), &t.find("Body/Tire_FL")->gameObject());
+        const Mover& nested = *t.find("Body")->gameObject().getComponent<Mover>();
+        ASSERT_EQ(nested.wheels.size(), 2u);
+        EXPECT_EQ(nested.wheels[0].get(), &t.find("Wheel_R")->gameObject()) << "paths start at the template's root";
+        EXPECT_EQ(nested.wheels[1].get(), &t.find("Body")->gameObject());
+    }
+    EXPECT_NE(a.getComponent<Mover>()->buddy.get(), b.getComponent<Mover>()->buddy.get());
+}
+
+TEST_F(Templates, IncludedTemplatesResolveTheirPathsFromTheirOwnRoot) {
+    library.loadString("Wheel", R"({"children": [{"name": "Hub"}],
+        "components": [{"type": "Mover", "fields": {"wheels": ["Hub", ""]}}]})");
+    library.loadString("Axle", R"({"children": [{"template": "Wheel", "name": "Left"}, {"template": "Wheel", "name": "Right"}]})");
+    GameObject& axle = library.instantiate("Axle");
+    for (const char* side : {"Left", "Right"}) {
+        GameObject& wheel = axle.transform().find(side)->gameObject();
+        const Mover& m = *wheel.getComponent<Mover>();
+        ASSERT_EQ(m.wheels.size(), 2u);
+        EXPECT_EQ(m.wheels[0].get(), &wheel.transform().find("Hub")->gameObject()) << side;
+        EXPECT_EQ(m.wheels[1].get(), &wheel) << side;
+    }
+}
+
+TEST_F(Templates, IncludesTakeOverridesOfNamePoseAndActive) {
+    library.loadString("Wheel", kWheel);
+    library.loadString("Car", kCar);
+    GameObject& car = library.instantiate("Car");
+    Transform* left = car.transform().find("Wheel_L");
+    Transform* right = car.transform().find("Wheel_R");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(car.transform().find("Wheel"), nullptr) << "the include's name replaces the template's";
+    EXPECT_EQ(left->localPosition(), Vec3(-1, 0, 0));
+    EXPECT_EQ(right->localPosition(), Vec3(1, 0, 0));
+    EXPECT_NEAR(right->localEulerAngles().z, 90, 1e-3);
+    EXPECT_EQ(left->find("Hub")->localPosition(), Vec3(0, 0, 0.1f)) << "what is not overridden stays";
+    EXPECT_EQ(left->gameObject().getComponent<Marker>()->id, 7);
+    EXPECT_TRUE(left->gameObject().activeSelf());
+    EXPECT_FALSE(right->gameObject().activeSelf());
+}
+
+TEST_F(Templates, AnIncludeCanBeTheRootAndAddComponents) {
+    library.loadString("Wheel", kWheel);
+    library.loadString("SpareWheel", R"({"template": "Wheel", "name": "Spare", "active": false,
+        "components": [{"type": "Mover", "fields": {"wheels": ["Hub"]}}]})");
+    GameObject& spare = library.instantiate("SpareWheel");
+    EXPECT_EQ(spare.name(), "Spare");
+    EXPECT_FALSE(spare.activeSelf());
+    Mover& m = *spare.getComponent<Mover>();
+    EXPECT_EQ(m.awakes, 0);
+    ASSERT_EQ(m.wheels.size(), 1u);
+    EXPECT_EQ(m.wheels[0].get(), &spare.transform().find("Hub")->gameObject());
+}
+
+TEST_F(Templates, InstantiatesUnderAParentLocallyOrAtAWorldPose) {
+    library.loadString("Box", R"({"position": [1, 2, 3]})");
+    GameObject& parent = e.createGameObject("Parent");
+    parent.transform().setLocalPosition({10, 0, 0});
+    parent.transform().setLocalEulerAngles({0, 90, 0});
+
+    GameObject& local = library.instantiate("Box", &parent.transform());
+    EXPECT_EQ(local.transform().parent(), &parent.transform());
+    EXPECT_EQ(local.transform().localPosition(), Vec3(1, 2, 3));
+
+    const Quat q = quatFromEuler({0, 45, 0});
+    GameObject& placed = library.instantiate("Box", &parent.transform(), {5, 6, 7}, q);
+    EXPECT_EQ(placed.transform().parent(), &parent.transform());
+    const Vec3 p = placed.transform().position();
+    EXPECT_NEAR(p.x, 5, 1e-4);
+    EXPECT_NEAR(p.y, 6, 1e-4);
+    EXPECT_NEAR(p.z, 7, 1e-4);
+    EXPECT_NEAR(placed.transform().eulerAngles().y, 45, 1e-3);
+}
+
+TEST_F(Templates, AnInactiveRootStaysUnawokenUntilActivated) {
+    library.loadString("Sleeper", R"({"active": false,
+        "components": [{"type": "Mover", "fields": {"moveForwardSpeed": 3}}],
+        "children": [{"name": "Child", "components": [{"type": "Mover"}]}]})");
+    GameObject& root = library.instantiate("Sleeper");
+    Mover& m = *root.getComponent<Mover>();
+    Mover& child = *root.transform().find("Child")->gameObject().getComponent<Mover>();
+    EXPECT_FALSE(root.activeSelf());
+    EXPECT_EQ(m.awakes + child.awakes, 0);
+    e.runFrames(2);
+    EXPECT_EQ(m.awakes + child.awakes, 0);
+    root.setActive(true);
+    EXPECT_EQ(m.awakes, 1);
+    EXPECT_EQ(child.awakes, 1);
+    EXPECT_FLOAT_EQ(m.speedAtAwake, 3);
+}
+
+TEST_F(Templates, InactiveChildrenAndDisabledComponents) {
+    library.loadString("Mixed", R"({
+        "components": [{"type": "Mover", "enabled": false}],
+        "children": [{"name": "Off", "active": false, "components": [{"type": "Mover"}]}]})");
+    GameObject& root = library.instantiate("Mixed");
+    const Mover& disabled = *root.getComponent<Mover>();
+    EXPECT_FALSE(disabled.enabled());
+    EXPECT_EQ(disabled.awakes, 1);
+    EXPECT_EQ(disabled.enables, 0);
+    EXPECT_EQ(root.transform().find("Off")->gameObject().getComponent<Mover>()->awakes, 0);
+}
+
+TEST_F(Templates, BadContentIsAnErrorNamingFilePathAndProblem) {
+    struct Case {
+        const char* text;
+        const char* pointer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"components": [{"type": "Rocket"}]})", "/components/0/type", R"(unknown component type "Rocket")"},
+        {R"({"children": [{}, {"components": [{"type": "Mover", "fields": {"speed": 1}}]}]})",
+         "/children/1/components/0/fields/speed", R"(unknown field "speed" of Mover)"},
+        {R"({"components": [{"type": "Everything", "fields": {"lane": "Up"}}]})", "/components/0/fields/lane",
+         R"(expected one of Left, Middle, Right, got string "Up")"},
+        {R"({"components": [{"type": "Everything", "fields": {"mesh": "Gold"}}]})", "/components/0/fields/mesh",
+         R"(unknown asset "Gold")"},
+        {R"({"name": "Car", "children": [{"name": "Body"}],
+             "components": [{"type": "Mover", "fields": {"wheels": ["Body", "Body/Tire"]}}]})",
+         "/components/0/fields/wheels/1", R"(no node "Body/Tire" in template "Car")"},
+        {R"({"children": [{"template": "Nope"}]})", "/children/0/template", R"(unknown template "Nope")"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "bad" + std::to_string(n++);
+        const ContentIssue issue = instantiateError(name, c.text);
+        EXPECT_EQ(issue.file, name + ".json");
+        EXPECT_EQ(issue.pointer, c.pointer) << c.text;
+        EXPECT_EQ(issue.message.rfind(c.message, 0), 0u) << c.text << "\n got: " << issue.message;
+    }
+}
+
+TEST_F(Templates, NoAwakeRunsWhenInstantiationFails) {
+    library.loadString("Half", R"({"components": [{"type": "Mover"}],
+        "children": [{"components": [{"type": "Mover", "fields": {"moveForwardSpeed": "fast"}}]}]})");
+    EXPECT_THROW(library.instantiate("Half"), ContentError);
+    EXPECT_TRUE(e.findObjectsOfType<Mover>(true).empty());
+}
+
+TEST_F(Templates, IncludeCyclesAreErrors) {
+    library.loadString("A", R"({"children": [{"template": "B"}]})");
+    library.loadString("B", R"({"children": [{"template": "A"}]})");
+    try {
+        library.instantiate("A");
+        FAIL() << "a cycle instantiated";
+    } catch (const ContentError& err) {
+        EXPECT_EQ(err.issues().front().file, "B");
+        EXPECT_EQ(err.issues().front().pointer, "/children/0/template");
+        EXPECT_EQ(err.issues().front().message, R"(template "A" includes itself)");
+    }
+}
+
+TEST_F(Templates, UnknownTemplateName) {
+    try {
+        library.instantiate("Ghost");
+        FAIL();
+    } catch (const ContentError& err) {
+        EXPECT_STREQ(err.what(), R"(no template named "Ghost" is loaded)");
+    }
+}
+
+TEST_F(Templates, LoadingRejectsBadShapes) {
+    struct Case {
+        const char* text;
+        const char* pointer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[1, 2]", "", "expected an object (a node), got an array of 2 items"},
+        {R"({"name": 5})", "/name", "expected a string, got number 5"},
+        {R"({"positon": [0, 0, 0]})", "/positon", R"(unknown key "positon" (a node has name, tag,)"},
+        {R"({"position": [0, 0]})", "/position", "expected an array of 3 numbers, got an array of 2 items"},
+        {R"({"rotation": [0, "90", 0]})", "/rotation/1", R"(expected a number, got string "90")"},
+        {R"({"active": "yes"})", "/active", R"(expected a boolean, got string "yes")"},
+        {R"({"layer": 1.5})", "/layer", "expected an integer, got number 1.5"},
+        {R"({"children": {}})", "/children", "expected an array of nodes, got an object"},
+        {R"({"children": [{"children": [3]}]})", "/children/0/children/0", "expected an object (a node), got number 3"},
+        {R"({"components": [{"fields": {}}]})", "/components/0", R"(missing "type")"},
+        {R"({"components": [{"type": "Mover", "field": {}}]})", "/components/0/field", R"(unknown key "field")"},
+        {R"({"components": [{"type": "Mover", "fields": []}]})", "/components/0/fields",
+         "expected an object of fields, got an array of 0 items"},
+        {R"({"template": 3})", "/template", "expected a template name, got number 3"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "shape" + std::to_string(n++);
+        try {
+            library.loadString(name, c.text, name + ".json");
+            ADD_FAILURE() << c.text << " loaded";
+        } catch (const ContentError& err) {
+            const ContentIssue& issue = err.issues().front();
+            EXPECT_EQ(issue.file, name + ".json");
+            EXPECT_EQ(issue.pointer, c.pointer) << c.text;
+            EXPECT_EQ(issue.message.rfind(c.message, 0), 0u) << c.text << "\n got: " << issue.message;
+        }
+        EXPECT_EQ(library.find(name), nullptr) << "a bad file adds no template";
+    }
+}
+
+TEST_F(Templates, DeepNestingIsAnErrorNotACrash) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < 10000; ++i) text += "]}";
+    EXPECT_THROW(library.loadString("Deep", text), ContentError);
+}
+
+// Files on disk: the template's name is the file's stem, and messages name the file.
+class TemplateFiles : public Templates {
+protected:
+    void SetUp() override {
+        Templates::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("rs_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path write(const std::string& file, const std::string& text) {
+        std::ofstream(dir / file) << text;
+        return dir / file;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(TemplateFiles, AWrongFieldTypeNamesTheFileAndTheField) {
+    const auto path = write("Runner.json", R"({"children": [{"name": "A"}, {"name": "B",
+        "components": [{"type": "Mover", "fields": {"moveForwardSpeed": "fast"}}]}]})");
+    library.loadFile(path);
+    ASSERT_NE(library.find("Runner"), nullptr);
+    try {
+        library.instantiate("Runner");
+        FAIL();
+    } catch (const ContentError& err) {
+        const std::string what = err.what();
+        EXPECT_NE(what.find(path.string()), std::string::npos) << what;
+        EXPECT_NE(what.find("/children/1/components/0/fields/moveForwardSpeed"), std::string::npos) << what;
+        EXPECT_NE(what.find(R"(expected a number, got string "fast")"), std::string::npos) << what;
+    }
+}
+
+TEST_F(TemplateFiles, UnreadableAndMalformedFiles) {
+    try {
+        library.loadFile(dir / "missing.json");
+        FAIL();
+    } catch (const ContentError& err) {
+        EXPECT_EQ(err.issues().front().message, "cannot read the file");
+    }
+    const auto bad = write("Broken.json", "{\"name\": \"x\",\n  \"tag\": }");
+    try {
+        library.loadFile(bad);
+        FAIL();
+    } catch (const ContentError& err) {
+        EXPECT_EQ(err.issues().front().file, bad.string());
+        EXPECT_NE(err.issues().front().message.find("not valid JSON: parse error at line 2"), std::string::npos)
+            << err.issues().front().message;
+    }
+}
+
+TEST_F(TemplateFiles, LoadsAFolderAndRefusesDuplicates) {
+    write("Wheel.json", kWheel);
+    write("Car.json", kCar);
+    write("notes.txt", "not a template");
+    library.loadDirectory(dir);
+    EXPECT_EQ(library.names(), (std::vector<std::string>{"Car", "Wheel"}));
+    EXPECT_NO_THROW(library.instantiate("Car"));
+    EXPECT_THROW(library.loadString("Car", "{}"), ContentError);
+}
+
+TEST_F(TemplateFiles, CheckReportsEveryProblemWithoutWakingAnything) {
+    write("Wheel.json", kWheel);
+    write("Car.json", kCar);
+    write("Broken.json", "{");
+    write("Typos.json", R"({"components": [{"type": "Mover", "fields": {"moveForwardSped": 1, "buddy": "Nowhere"}},
+        {"type": "Rocket"}], "children": [{"template": "Whel"}]})");
+    const size_t before = e.objectCount();
+    const std::vector<ContentIssue> issues = checkTemplateFolder(dir, registry, &assets);
+    EXPECT_EQ(e.objectCount(), before);
+    EXPECT_TRUE(&Engine::current() == &e) << "the checker's private engine is gone";
+    std::vector<std::string> found;
+    for (const ContentIssue& i : issues) found.push_back(std::filesystem::path(i.file).filename().string() + i.pointer);
+    EXPECT_EQ(found, (std::vector<std::string>{"Broken.json", "Typos.json/components/1/type",
+                                               "Typos.json/children/0/template",
+                                               "Typos.json/components/0/fields/moveForwardSped",
+                                               "Typos.json/components/0/fields/buddy"}));
+}
+
+TEST_F(Templates, CheckOfAGoodLibraryIsEmptyAndLeavesTheEngineAlone) {
+    library.loadString("Wheel", kWheel);
+    library.loadString("Car", kCar);
+    library.loadString("Sleeper", R"({"active": false, "components": [{"type": "Mover"}]})");
+    EXPECT_EQ(library.check(), std::vector<ContentIssue>{});
+    EXPECT_EQ(e.objectCount(), 0u);
+}
+
+TEST_F(Templates, CheckReportsAnIncludedTemplatesProblemOnce) {
+    library.loadString("Wheel", R"({"components": [{"type": "Marker", "fields": {"id": "one"}}]})", "Wheel.json");
+    library.loadString("Car", R"({"children": [{"template": "Wheel"}, {"template": "Wheel"}]})", "Car.json");
+    const auto issues = library.check();
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].text(), R"(Wheel.json at /components/0/fields/id: expected an integer, got string "one")");
+}
+
+}  // namespace
