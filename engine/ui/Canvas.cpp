@@ -1,0 +1,45 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/UiSystem.h"
+
+namespace rs {
+
+const Canvas& Canvas::rootCanvas() const {
+    const Canvas* root = this;
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (const Canvas* c = t->gameObject().getComponent<Canvas>()) root = c;
+    return *root;
+}
+
+float Canvas::scaleFactor() const {
+    const Canvas& root = rootCanvas();
+    const Screen& screen = engine().system<Screen>();
+    if (root.referenceResolution.x <= 0 || root.referenceResolution.y <= 0 || screen.width() <= 0 ||
+        screen.height() <= 0)
+        return 1.0f;
+    // Blending in log space keeps the factor symmetric: a screen twice as wide and half as high
+    // as the reference gives 1 at an even match.
+    const float logWidth = std::log2(screen.width() / root.referenceResolution.x);
+    const float logHeight = std::log2(screen.height() / root.referenceResolution.y);
+    const float match = glm::clamp(root.matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+Vec2 Canvas::size() const {
+    const Screen& screen = engine().system<Screen>();
+    return Vec2(screen.width(), screen.height()) / scaleFactor();
+}
+
+void Canvas::awake() { order_ = engine().system<UiSystem>().nextCanvasOrder(); }
+
+void Canvas::onEnable() { engine().system<UiSystem>().addCanvas(*this); }
+
+void Canvas::onDisable() {
+    if (UiSystem* ui = engine().findSystem<UiSystem>()) ui->removeCanvas(*this);
+}
+
+}  // namespace rs

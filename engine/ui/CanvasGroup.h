@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace rs {
+
+// Fades and switches off a whole subtree: alpha multiplies every graphic below; a non-interactable
+// group still catches the pointer but none of its handlers receive events; a non-blocking group
+// lets the pointer through to what lies beneath.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+}  // namespace rs

@@ -1,0 +1,61 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <cstddef>  // Image.h uses size_t
+
+#include "engine/render/Image.h"
+#include "engine/ui/Graphic.h"
+
+namespace rs {
+
+enum class TextAlignment {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+// A line or block of text in its rect. Sizes are canvas units; the text is rasterised at the
+// device's pixel size into an image kept until anything that changes its pixels changes.
+// Best fit shrinks the font size (down to minFontSize) until the text fits the rect; word wrap
+// breaks lines at spaces to the rect's width. Without best fit, text that does not fit overflows.
+class Text : public Graphic {
+public:
+    std::string text;
+    float fontSize = 40.0f;
+    bool bold = false;
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    Vec4 outlineColor{0, 0, 0, 1};
+    float outlineWidth = 0.0f;
+    bool bestFit = false;
+    float minFontSize = 10.0f;
+    bool wordWrap = false;
+
+    void populate(GraphicDraw& draw) override;
+
+    // The last rasterised picture (empty before the first draw or for empty text).
+    const Image& raster() const { return raster_; }
+    // Font size in canvas units the last raster used (smaller than fontSize after best fit).
+    float usedFontSize() const { return usedFontSize_; }
+
+private:
+    struct Key {
+        std::string text;
+        float fontSize, minFontSize, outlineWidth, scaleFactor;
+        bool bold, bestFit, wordWrap;
+        TextAlignment alignment;
+        Vec4 color, outlineColor;
+        Vec2 rectPixels;
+        bool operator==(const Key&) const = default;
+    };
+    Key currentKey(float scaleFactor, Vec2 rectPixels) const;
+    void rasterise(Fonts& fonts, float scaleFactor, Vec2 rectPixels);
+
+    Image raster_;
+    Key key_{};
+    bool hasKey_ = false;
+    float usedFontSize_ = 0.0f;
+    int outlinePixels_ = 0;
+};
+
+}  // namespace rs
