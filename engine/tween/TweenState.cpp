@@ -1,0 +1,137 @@
+#include "engine/tween/TweenState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace rs {
+
+double TweenState::fullDuration() {
+    if (endless()) return std::numeric_limits<double>::infinity();
+    return delay + loopDuration() * loops;
+}
+
+int TweenState::completedLoops() {
+    const double span = loopDuration();
+    if (time < delay) return 0;
+    if (span <= 0.0) return endless() ? 1 : loops;
+    const double n = std::floor((time - delay) / span);
+    return endless() ? static_cast<int>(std::min(n, 1e9)) : std::min(static_cast<int>(n), loops);
+}
+
+void TweenState::advance(double dt) {
+    if (killed || paused) return;
+    if (linkLost()) return killSilently();
+    const double step = dt * timeScale;
+    if (step == 0.0 || (!started && step < 0.0)) return;
+    goTo(time + step);
+}
+
+void TweenState::goTo(double target) {
+    const bool starting = !started;
+    if (starting) {
+        if (target < delay) {
+            time = std::max(0.0, target);
+            return;
+        }
+        started = true;
+        capture();
+        if (speedBased) {
+            const double speed = duration;
+            duration = speed > 0.0 ? distance() / speed : 0.0;
+            speedBased = false;
+        }
+        raise(onStart);
+        if (killed) return;
+    }
+    const int loopsBefore = starting ? 0 : completedLoops();
+    const double before = time;
+    const double full = fullDuration();
+    time = std::clamp(target, 0.0, full);
+
+    const double span = loopDuration();
+    int loop = 0;
+    double position = 0.0;
+    if (span <= 0.0 || (!endless() && time >= full)) {
+        loop = endless() ? 0 : loops - 1;
+        position = span;
+    } else {
+        const double local = std::max(0.0, time - delay);
+        loop = static_cast<int>(std::min(std::floor(local / span), 1e9));
+        position = local - loop * span;
+    }
+    render(loop, position);
+    if (killed) return;
+    raise(onUpdate);
+    if (killed) return;
+    if (time > before || starting)
+        for (int n = completedLoops() - loopsBefore; n > 0; --n) {
+            raise(onStepComplete);
+            if (killed) return;
+        }
+    if (!endless() && time >= full) {
+        if (!completed && time >= before) {
+            completed = true;
+            raise(onComplete);
+            if (!parent && !killed) finish();
+        }
+    } else {
+        completed = false;
+    }
+}
+
+void TweenState::render(int loop, double position) {
+    const double span = loopDuration();
+    float fraction = span > 0.0 ? static_cast<float>(position / span) : 1.0f;
+    if (loopType == LoopType::Yoyo && loop % 2 == 1) fraction = 1.0f - fraction;
+    apply(eased(fraction), loopType == LoopType::Incremental ? loop : 0);
+}
+
+float TweenState::eased(float fraction) const {
+    if (!curve) return evaluateEase(ease, fraction);
+    // A curve spans its own key times; the tween walks it from the first key to the last.
+    return curve->evaluate(curve->startTime() + fraction * (curve->endTime() - curve->startTime()));
+}
+
+void TweenState::kill(bool complete) {
+    if (killed) return;
+    if (complete) {
+        completeNow();
+        if (killed) return;
+    }
+    finish();
+}
+
+void TweenState::completeNow() {
+    if (killed || completed) return;
+    if (!endless()) return goTo(std::numeric_limits<double>::infinity());
+    if (!started) goTo(delay);
+    if (killed) return;
+    render(0, loopDuration());
+    if (killed) return;
+    completed = true;
+    raise(onComplete);
+    if (!parent && !killed) finish();
+}
+
+void TweenState::rewind() {
+    time = 0.0;
+    completed = false;
+    if (started) render(0, 0.0);
+}
+
+void TweenState::finish() {
+    killSilently();
+    raise(onKill);
+}
+
+void TweenState::raise(std::function<void()>& callback) {
+    if (!callback) return;
+    // The callback may replace itself through its handle; keep the running one alive meanwhile.
+    std::function<void()> running = std::move(callback);
+    callback = nullptr;
+    running();
+    if (!callback) callback = std::move(running);
+}
+
+}  // namespace rs
