@@ -92,7 +92,9 @@ const char* usage() {
            "  --screenshot-dir DIR        write screenshots here\n"
            "  --screenshot-every SECONDS  screenshot interval (needs --screenshot-dir)\n"
            "  --offline                   the network is unreachable\n"
-           "  --help                      show this text\n";
+           "  --help                      show this text\n"
+           "\n"
+           "Put -- before a key or value that starts with '-'.\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {

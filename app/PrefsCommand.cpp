@@ -40,7 +40,7 @@ int noSuchKey(std::ostream& err, const std::string& key) {
     return kExitFailure;
 }
 
-int writeFailed(std::ostream& err, const Prefs& prefs) {
+int storageFailed(std::ostream& err, const Prefs& prefs) {
     err << "roadsmith prefs: " << prefs.lastError() << "\n";
     return kExitFailure;
 }
@@ -59,7 +59,7 @@ int set(Prefs& prefs, const std::string& key, const std::string& value, const st
     } else {
         stored = prefs.setString(key, value);
     }
-    return stored ? kExitOk : writeFailed(err, prefs);
+    return stored ? kExitOk : storageFailed(err, prefs);
 }
 
 }  // namespace
@@ -85,13 +85,13 @@ int runPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
         const std::string& key = a[1];
         if (action == "get") {
             auto e = prefs.entry(key);
-            if (!e) return prefs.lastError().empty() ? noSuchKey(err, key) : writeFailed(err, prefs);
+            if (!e) return prefs.lastError().empty() ? noSuchKey(err, key) : storageFailed(err, prefs);
             out << e->value << '\n';
             return kExitOk;
         }
         if (action == "delete") {
             if (!prefs.has(key)) return noSuchKey(err, key);
-            return prefs.deleteKey(key) ? kExitOk : writeFailed(err, prefs);
+            return prefs.deleteKey(key) ? kExitOk : storageFailed(err, prefs);
         }
         return set(prefs, key, a[2], options.prefsType, err);
     } catch (const StorageError& e) {
