@@ -146,10 +146,30 @@ bool readNodePath(const Json& j, GameObject*& out, FieldContext& ctx, const Json
         ctx.fail(at, "node path \"" + path + "\" has no template root to start from");
         return false;
     }
-    Transform* node = ctx.root->transform().find(path);
-    if (!node) {
-        ctx.fail(at, "no node \"" + path + "\" in template \"" + ctx.root->name() + "\"");
-        return false;
+    // Walked by hand rather than with Transform::find so that two siblings of one name, which
+    // would make the path mean the first of them silently, are reported.
+    const Transform* node = &ctx.root->transform();
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        const std::string_view name = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        if (name.empty()) continue;
+        const Transform* next = nullptr;
+        for (const Transform* c : node->children()) {
+            if (c->gameObject().name() != name) continue;
+            if (next) {
+                ctx.fail(at, "node path \"" + path + "\" is ambiguous: \"" + node->gameObject().name() +
+                                 "\" has two children named \"" + std::string(name) + "\"");
+                return false;
+            }
+            next = c;
+        }
+        if (!next) {
+            ctx.fail(at, "no node \"" + path + "\" in template \"" + ctx.root->name() + "\"");
+            return false;
+        }
+        node = next;
     }
     out = &node->gameObject();
     return true;

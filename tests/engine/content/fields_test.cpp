@@ -17,6 +17,8 @@ protected:
         body = &e.createGameObject("Body", &root->transform());
         tire = &e.createGameObject("Tire_FL", &body->transform());
         tireMarker = &tire->addComponent<Marker>();
+        e.createGameObject("Twin", &body->transform());
+        e.createGameObject("Twin", &body->transform());
         assets.add("Chrome", std::make_shared<Mesh>(Mesh{"chrome"}));
         subject = &root->addComponent<Everything>();
     }
@@ -126,6 +128,8 @@ TEST_F(Fields, WrongValuesNameThePathAndWhatWasExpected) {
         {R"({"target": "Body/Tire_RR"})", "/components/0/fields/target", R"(no node "Body/Tire_RR" in template "Car")"},
         {R"({"targets": ["Body", "Nowhere"]})", "/components/0/fields/targets/1",
          R"(no node "Nowhere" in template "Car")"},
+        {R"({"target": "Body/Twin"})", "/components/0/fields/target",
+         R"(node path "Body/Twin" is ambiguous: "Body" has two children named "Twin")"},
         {R"({"target": 3})", "/components/0/fields/target", "expected a node path string or null, got number 3"},
         {R"({"marker": "Body"})", "/components/0/fields/marker", R"(node "Body" has no Marker component)"},
         {R"({"mesh": "Gold"})", "/components/0/fields/mesh", R"(unknown asset "Gold")"},

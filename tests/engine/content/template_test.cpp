@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include <unistd.h>
 
@@ -304,6 +306,48 @@ TEST_F(Templates, DeepNestingIsAnErrorNotACrash) {
     text += "{}";
     for (int i = 0; i < 10000; ++i) text += "]}";
     EXPECT_THROW(library.loadString("Deep", text), ContentError);
+}
+
+// Damaged files of every sort come back as ContentError (or load), never as a crash; run under
+// the sanitizers this also shows nothing reads out of bounds.
+TEST(TemplateDamage, MutatedFilesNeverCrash) {
+    ComponentRegistry registry;
+    registerTestComponents(registry);
+    AssetRegistry assets;
+    std::mt19937 rng(1234);
+    const std::string original = std::string(kCar);
+    const std::string alphabet = "{}[]\",:0123456789.-eE truefalsnul/#\\";
+    int loaded = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::string text = original;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int k = 0; k < edits; ++k) {
+            const size_t at = rng() % text.size();
+            switch (rng() % 3) {
+                case 0: text[at] = alphabet[rng() % alphabet.size()]; break;
+                case 1: text.erase(at, std::min<size_t>(1 + rng() % 8, text.size() - 1)); break;  // never empty
+                default:
+                    text.push_back(alphabet[rng() % alphabet.size()]);
+                    std::rotate(text.begin() + static_cast<long>(at), text.end() - 1, text.end());
+                    break;
+            }
+        }
+        Engine e;
+        TemplateLibrary library(registry, &assets);
+        library.loadString("Wheel", kWheel);
+        try {
+            library.loadString("Car", text);
+        } catch (const ContentError&) {
+            continue;
+        }
+        ++loaded;
+        library.check();
+        try {
+            library.instantiate("Car");
+        } catch (const ContentError&) {
+        }
+    }
+    EXPECT_GT(loaded, 0) << "some mutations must survive parsing, or the later stages go untested";
 }
 
 // Files on disk: the template's name is the file's stem, and messages name the file.
