@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/content/AssetRegistry.h"
@@ -203,9 +204,9 @@ struct FieldCodec<Vec4> {
 template <NamedEnum E>
 struct FieldCodec<E> {
     static std::string expected() {
-        std::string s = "one of";
-        for (const auto& n : enumNames(E{})) s += (s.size() > 6 ? ", " : " ") + std::string(n.name);
-        return s;
+        std::string names;
+        for (const auto& n : enumNames(E{})) names += (names.empty() ? "" : ", ") + std::string(n.name);
+        return "one of " + names;
     }
     static bool read(const Json& j, E& out, FieldContext& ctx, const JsonPointer& at) {
         if (j.is_string()) {
