@@ -44,7 +44,9 @@ void TweenState::goTo(double target) {
         raise(onStart);
         if (killed) return;
     }
-    const int loopsBefore = starting ? 0 : completedLoops();
+    // Loop counting is only needed for the step callback.
+    const bool countSteps = static_cast<bool>(onStepComplete);
+    const int loopsBefore = starting || !countSteps ? 0 : completedLoops();
     const double before = time;
     const double full = fullDuration();
     time = std::clamp(target, 0.0, full);
@@ -64,7 +66,7 @@ void TweenState::goTo(double target) {
     if (killed) return;
     raise(onUpdate);
     if (killed) return;
-    if (time > before || starting)
+    if (countSteps && (time > before || starting))
         for (int n = completedLoops() - loopsBefore; n > 0; --n) {
             raise(onStepComplete);
             if (killed) return;
