@@ -42,7 +42,6 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, bo
         }
         std::string line;
         size_t pos = 0;
-        bool any = false;
         while (pos <= paragraph.size()) {
             size_t end = paragraph.find(' ', pos);
             if (end == std::string::npos) end = paragraph.size();
@@ -56,9 +55,8 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, bo
                 lines.push_back(line);
                 line = word;
             }
-            any = true;
         }
-        if (any || line.empty()) lines.push_back(line);
+        lines.push_back(line);
     }
     return lines;
 }

@@ -146,16 +146,16 @@ void UiSystem::onStage(FrameStage stage) {
 
 void UiSystem::walkCanvas(Canvas& canvas, const Visitor& visit) {
     GameObject& root = canvas.gameObject();
-    walkNode(root, stateOf(root), canvas, visit);
+    walkNode(root, stateOf(root), visit);
 }
 
-void UiSystem::walkNode(GameObject& node, const NodeState& state, const Canvas& canvas, const Visitor& visit) {
+void UiSystem::walkNode(GameObject& node, const NodeState& state, const Visitor& visit) {
     if (!visit(node, state)) return;
     for (Transform* t : node.transform().children()) {
         GameObject& child = t->gameObject();
         // A nested canvas draws on its own, in its own place in the sorting.
         if (!child.activeSelf() || child.destroying() || child.getComponent<Canvas>()) continue;
-        walkNode(child, descend(state, node, child), canvas, visit);
+        walkNode(child, descend(state, node, child), visit);
     }
 }
 

@@ -76,7 +76,7 @@ private:
     using Visitor = std::function<bool(GameObject&, const NodeState&)>;
 
     void walkCanvas(Canvas& canvas, const Visitor& visit);
-    void walkNode(GameObject& node, const NodeState& state, const Canvas& canvas, const Visitor& visit);
+    void walkNode(GameObject& node, const NodeState& state, const Visitor& visit);
     void handle(const PointerEvent& e);
     void moveTo(Vec2 position);
     void updateHover(GameObject* hit, const PointerEventData& data);
