@@ -17,26 +17,28 @@ std::optional<RaycastHit> Collider::raycast(const Vec3& origin, const Vec3& dire
     return out;
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
-    for (const Transform* t = &transform(); t; t = t->parent())
-        for (Rigidbody* body : t->gameObject().getComponents<Rigidbody>())
-            if (body->isActiveAndEnabled()) return body;
-    return nullptr;
-}
+Rigidbody* Collider::attachedRigidbody() const { return engine().system<PhysicsWorld>().bodyOf(*this); }
 
 void Collider::onEnable() { engine().system<PhysicsWorld>().add(*this); }
 void Collider::onDisable() { engine().system<PhysicsWorld>().remove(*this); }
 
 Collider::Frame Collider::worldFrame() const {
     const Mat4& m = transform().localToWorldMatrix();
-    const Quat rotation = transform().rotation();
-    const Vec3 fallback[3] = {rotation * axis::right, rotation * axis::up, rotation * axis::forward};
     Frame f;
+    bool flat = false;
     for (int i = 0; i < 3; ++i) {
         const Vec3 column(m[i]);
         f.scale[i] = glm::length(column);
+        const bool axisFlat = f.scale[i] <= 1e-9f;
+        flat = flat || axisFlat;
+        f.axes[i] = axisFlat ? column : column / f.scale[i];
+    }
+    if (flat) {
         // A flattened axis keeps the rotation's direction so the shape stays well formed.
-        f.axes[i] = f.scale[i] > 1e-9f ? column / f.scale[i] : fallback[i];
+        const Quat rotation = transform().rotation();
+        const Vec3 unit[3] = {axis::right, axis::up, axis::forward};
+        for (int i = 0; i < 3; ++i)
+            if (f.scale[i] <= 1e-9f) f.axes[i] = rotation * unit[i];
     }
     return f;
 }

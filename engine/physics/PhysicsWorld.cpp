@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "engine/physics/Rigidbody.h"
 
@@ -56,6 +55,14 @@ void PhysicsWorld::remove(Rigidbody& b) {
     std::erase_if(bodies_, [&](const Ref<Rigidbody>& r) { return !r || r.get() == &b; });
 }
 
+// Bodies register while enabled on an active object, so the list holds exactly the live ones.
+Rigidbody* PhysicsWorld::bodyOf(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (const Ref<Rigidbody>& ref : bodies_)
+            if (Rigidbody* body = ref.get(); body && &body->gameObject() == &t->gameObject()) return body;
+    return nullptr;
+}
+
 void PhysicsWorld::onStage(FrameStage stage) {
     if (stage == FrameStage::Physics) step(static_cast<float>(engine_.time().deltaTime));
 }
@@ -77,7 +84,7 @@ std::vector<PhysicsWorld::Proxy> PhysicsWorld::proxies() const {
         Collider* c = ref.get();
         if (!c || c->empty()) continue;
         geom::Shape shape = c->worldShape();
-        out.push_back({c, c->worldId_, shape, geom::bounds(shape), c->attachedRigidbody()});
+        out.push_back({c, c->worldId_, shape, geom::bounds(shape), bodyOf(*c)});
     }
     return out;
 }
@@ -107,7 +114,7 @@ void PhysicsWorld::moveBodies(float dt) {
 void PhysicsWorld::resolvePenetrations(Rigidbody& body, const std::vector<Proxy>& obstacles) {
     std::vector<Collider*> own;
     for (const Ref<Collider>& ref : colliders_)
-        if (Collider* c = ref.get(); c && !c->isTrigger && !c->empty() && c->attachedRigidbody() == &body)
+        if (Collider* c = ref.get(); c && !c->isTrigger && !c->empty() && bodyOf(*c) == &body)
             own.push_back(c);
     if (own.empty() || obstacles.empty()) return;
     for (int pass = 0; pass < kResolvePasses; ++pass) {
@@ -130,39 +137,58 @@ void PhysicsWorld::resolvePenetrations(Rigidbody& body, const std::vector<Proxy>
 
 void PhysicsWorld::updateContacts() {
     std::vector<Proxy> all = proxies();
-    // Sweep along x: only pairs whose x ranges meet are tested further.
-    std::sort(all.begin(), all.end(), [](const Proxy& a, const Proxy& b) {
-        return a.box.min.x != b.box.min.x ? a.box.min.x < b.box.min.x : a.id < b.id;
+    // Sweep along the axis the colliders spread most on: only pairs whose ranges meet there are
+    // tested further (a road runs along one axis).
+    Vec3 mean{0.0f}, meanSquare{0.0f};
+    for (const Proxy& p : all) {
+        const Vec3 c = (p.box.min + p.box.max) * 0.5f;
+        mean += c;
+        meanSquare += c * c;
+    }
+    const Vec3 spread = meanSquare * static_cast<float>(all.size()) - mean * mean;
+    const int axis = spread.x >= spread.y ? (spread.x >= spread.z ? 0 : 2) : (spread.y >= spread.z ? 1 : 2);
+    std::sort(all.begin(), all.end(), [axis](const Proxy& a, const Proxy& b) {
+        return a.box.min[axis] != b.box.min[axis] ? a.box.min[axis] < b.box.min[axis] : a.id < b.id;
     });
-    std::set<PairKey> touching;
+    struct Touch {
+        PairKey key;
+        Collider *a, *b;
+    };
+    std::vector<Touch> touching;
     for (size_t i = 0; i < all.size(); ++i) {
         const Proxy& a = all[i];
-        for (size_t j = i + 1; j < all.size() && all[j].box.min.x <= a.box.max.x; ++j) {
+        for (size_t j = i + 1; j < all.size() && all[j].box.min[axis] <= a.box.max[axis]; ++j) {
             const Proxy& b = all[j];
             if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+            if (!a.box.overlaps(b.box)) continue;
             if (&a.collider->gameObject() == &b.collider->gameObject() || sharesBody(a.body, b.body)) continue;
-            if (!a.box.overlaps(b.box) || !geom::overlaps(a.shape, b.shape)) continue;
-            touching.insert(a.id < b.id ? PairKey{a.id, b.id} : PairKey{b.id, a.id});
+            if (!geom::overlaps(a.shape, b.shape)) continue;
+            if (a.id < b.id)
+                touching.push_back({{a.id, b.id}, a.collider, b.collider});
+            else
+                touching.push_back({{b.id, a.id}, b.collider, a.collider});
         }
     }
+    std::sort(touching.begin(), touching.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
 
     // Collect first, dispatch after: handlers may destroy, deactivate or create anything.
     std::vector<std::pair<Contact, bool>> events;
+    auto isTouching = [&](const PairKey& key) {
+        return std::binary_search(touching.begin(), touching.end(), Touch{key, nullptr, nullptr},
+                                  [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    };
     for (auto it = contacts_.begin(); it != contacts_.end();) {
-        if (touching.count(it->first)) {
+        if (isTouching(it->first)) {
             ++it;
             continue;
         }
         events.emplace_back(it->second, false);
         it = contacts_.erase(it);
     }
-    std::map<uint64_t, Collider*> byId;
-    for (const Proxy& p : all) byId.emplace(p.id, p.collider);
-    for (const PairKey& key : touching) {
-        if (contacts_.count(key)) continue;
-        Contact c{Ref<Collider>(byId[key.first]), Ref<Collider>(byId[key.second]), key.first, key.second};
-        contacts_.emplace(key, c);
-        events.emplace_back(std::move(c), true);
+    for (const Touch& t : touching) {
+        if (contacts_.count(t.key)) continue;
+        const Contact& c = contacts_[t.key] = Contact{Ref<Collider>(t.a), Ref<Collider>(t.b), t.key.first, t.key.second};
+        events.emplace_back(c, true);
     }
     for (const auto& [contact, enter] : events) dispatch(contact, enter);
 }

@@ -40,6 +40,9 @@ public:
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask = LayerMask::kEverything,
                                          bool queryTriggers = true) const;
 
+    // The nearest enabled rigid body on the collider's object or a parent.
+    Rigidbody* bodyOf(const Collider& c) const;
+
     size_t colliderCount() const { return colliders_.size(); }
     size_t contactCount() const { return contacts_.size(); }
 
