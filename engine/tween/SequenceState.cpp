@@ -56,8 +56,7 @@ void SequenceState::render(int loop, double position) {
         if (killed) return;
         loop_ = loop;
         if (loopType != LoopType::Yoyo) {
-            for (auto it = order_.rbegin(); it != order_.rend(); ++it)
-                if (auto& child = entries_[*it].tween; child && !child->killed) child->rewind();
+            rewindChildren();
             position_ = 0.0;
         }
     } else if (loop < loop_) {
@@ -107,9 +106,20 @@ void SequenceState::driveTo(double t) {
     }
 }
 
+void SequenceState::rewindChildren() {
+    // Latest first, so where several children set one value the earliest start wins.
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        auto& child = entries_[*it].tween;
+        if (!child || child->killed) continue;
+        if (child->linkLost())
+            child->killSilently();
+        else
+            child->rewind();
+    }
+}
+
 void SequenceState::rewind() {
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
-        if (auto& child = entries_[*it].tween; child && !child->killed) child->rewind();
+    rewindChildren();
     for (Entry& e : entries_) e.firedLoop = -1;
     position_ = 0.0;
     loop_ = 0;

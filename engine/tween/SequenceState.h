@@ -42,6 +42,7 @@ private:
     double layout();
     static double span(TweenState& child);
     void driveTo(double t);
+    void rewindChildren();
 
     std::vector<Entry> entries_;
     std::vector<size_t> order_;  // entries by start time, insertion order among equals

@@ -121,6 +121,21 @@ TEST_F(SequenceFixture, KillCompleteAndDeadChildren) {
     step(1.0);
     EXPECT_EQ(done, 1);
     silent.append(tweens.fromTo(0.0f, 1.0f, 1.0, [](float) {}));  // a dead sequence takes nothing
+
+    // A looping sequence rewinds its children: one whose object died in the first loop is skipped.
+    GameObject& gone = engine.createGameObject("gone");
+    float w = 0.0f;
+    Sequence looping = tweens.sequence();
+    looping.append(tweens.move(gone.transform(), {1, 0, 0}, 0.5))
+        .append(tweens.fromTo(0.0f, 1.0f, 0.5, [&](float x) { w = x; }).setEase(Ease::Linear))
+        .setLoops(-1);
+    step(0.75);
+    engine.destroyImmediate(gone);
+    step(0.5);
+    EXPECT_EQ(w, 0.0f) << "rewound for the second loop";
+    step(0.5);
+    EXPECT_FLOAT_EQ(w, 0.5f);
+    EXPECT_TRUE(looping.isActive());
 }
 
 }  // namespace
