@@ -278,3 +278,34 @@ TEST_F(Triggers, RotatedAndScaledTriggerUsesItsWorldShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many gates in a row, whichever way the row runs: the car entering each must be found.
+TEST_F(Triggers, CarDrivingDownARowOfGatesEntersEachOnce) {
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        journal.clear();
+        std::vector<Ref<GameObject>> made;
+        for (int i = 0; i < 30; ++i) {
+            Vec3 p{0.0f};
+            p[axis] = i * 3.0f;
+            p[(axis + 1) % 3] = (i % 2) * 0.4f;  // a little sideways scatter
+            made.emplace_back(&boxAt("gate", p, Vec3(1), true));
+        }
+        GameObject& car = ballAt("car", Vec3(-2.0f));
+        made.emplace_back(&car);
+        for (int f = 0; f <= 200; ++f) {
+            Vec3 p{0.0f};
+            p[axis] = -2.0f + f * 0.5f;
+            car.transform().setPosition(p);
+            frame();
+        }
+        EXPECT_EQ(count(journal, "car+gate"), 30);
+        EXPECT_EQ(count(journal, "car-gate"), 30);
+        for (const Ref<GameObject>& o : made)
+            if (o) engine.destroy(*o);
+    }
+}
+
+}  // namespace
