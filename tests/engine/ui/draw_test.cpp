@@ -247,3 +247,42 @@ TEST_F(Drawing, WithDrawingOffNoListIsBuiltAndEventsStillWork) {
 
 }  // namespace
 }  // namespace rs::test
+
+#include "engine/ui/Shapes.h"
+
+namespace rs::test {
+namespace {
+
+TEST(Shapes, RoundedRectsAreOpaqueInsideClearOutsideTheCornersAndSmoothAtTheEdge) {
+    const Image r = makeRoundedRect(64, 40, 12);
+    ASSERT_EQ(r.width, 64);
+    ASSERT_EQ(r.height, 40);
+    EXPECT_EQ(r.at(32, 20)[3], 255);  // middle
+    EXPECT_EQ(r.at(32, 0)[3], 255);   // straight edge, away from the corners
+    EXPECT_EQ(r.at(0, 0)[3], 0);      // cut corner
+    EXPECT_EQ(r.at(63, 39)[3], 0);
+    // Somewhere along the corner's arc the coverage is partial.
+    bool partial = false;
+    for (int i = 0; i < 12; ++i) {
+        const uint8_t a = r.at(i, i)[3];
+        partial = partial || (a > 0 && a < 255);
+    }
+    EXPECT_TRUE(partial);
+
+    const Image c = makeCircle(33);
+    EXPECT_EQ(c.at(16, 16)[3], 255);
+    EXPECT_EQ(c.at(2, 2)[3], 0);
+    EXPECT_EQ(c.at(16, 0)[3], 255);  // the top of the circle reaches the edge row
+}
+
+TEST_F(Drawing, ARoundedSpriteSlicesAtItsRadius) {
+    const Image panel = makeRoundedRect(40, 40, 16);
+    image->sprite = roundedSprite(panel, 16);
+    image->type = ImageType::Sliced;
+    const DrawList2D& list = frame();
+    ASSERT_EQ(list.quads.size(), 9u);
+    EXPECT_EQ(list.quads[0].corners[1] - list.quads[0].corners[3], Vec2(16, -16));
+}
+
+}  // namespace
+}  // namespace rs::test
