@@ -28,8 +28,9 @@ struct GraphicDraw {
     void rect(Vec2 min, Vec2 max, Vec4 uvRect, Vec4 color, const Image* image);
 };
 
-// Something drawn in an interface rect (needs a RectTransform on its object). Raycast targets
-// receive the pointer; a transparent one still does, which makes invisible touch surfaces.
+// Something drawn in its object's rect (its parent's rect when the object has no RectTransform).
+// Raycast targets receive the pointer; a transparent one still does, which makes invisible touch
+// surfaces.
 class Graphic : public Component {
 public:
     Vec4 color{1, 1, 1, 1};
