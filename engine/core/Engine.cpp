@@ -34,6 +34,7 @@ bool Engine::hasCurrent() { return g_current != nullptr; }
 GameObject& Engine::createGameObject(std::string name, Transform* parent) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
     GameObject& o = *objects_.back();
+    o.slot_ = objects_.size() - 1;
     o.scene_ = scenes_.targetScene();
     if (parent) o.transform().setParent(parent, false);
     return o;
@@ -119,8 +120,7 @@ void Engine::destroyNow(GameObject& root) {
         }
         o->markDead();
     }
-    for (auto& slot : objects_)
-        if (slot && slot->destroying_ && !slot->alive()) deadObjects_.push_back(std::move(slot));
+    for (GameObject* o : doomed) deadObjects_.push_back(std::move(objects_[o->slot_]));
 }
 
 void Engine::destroyNow(Component& c) {
@@ -139,7 +139,8 @@ void Engine::destroyNow(Component& c) {
 }
 
 void Engine::collectGarbage() {
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; });
+    if (std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; }) > 0)
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
     if (!deadObjects_.empty() || !deadComponents_.empty()) {
         std::erase_if(components_, [](Component* c) { return c->destroyed_; });
         deadComponents_.clear();

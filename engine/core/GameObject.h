@@ -108,6 +108,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
     long long activationEpoch_ = 0;
+    size_t slot_ = 0;  // index in the engine's object list
     int scene_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

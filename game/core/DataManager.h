@@ -21,6 +21,8 @@ public:
     GameData gameData;
     std::unique_ptr<DataConvert> dataConvert;
 
+    static void describe(rs::FieldList<DataManager>& f) { f.inherit<SingleTons<DataManager>>(); }
+
     void awake() override;
     void start() override;
     void onApplicationPause(bool paused) override;

@@ -2,6 +2,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 
 // Scene singleton: the first instance to wake becomes `ins`; a second one either replaces it or
@@ -14,6 +15,12 @@ public:
     bool isDontDesTroyOnLoad = false;
     bool isDestroyOldInstance = false;
     bool isAwakable = false;
+
+    // Derived managers list these in their own describe(): `f.template inherit<SingleTons<X>>()`.
+    static void describe(rs::FieldList<SingleTons<T>>& f) {
+        f.field("isDontDesTroyOnLoad", &SingleTons::isDontDesTroyOnLoad)
+            .field("isDestroyOldInstance", &SingleTons::isDestroyOldInstance);
+    }
 
     void awake() override {
         rs::Engine& e = engine();

@@ -1,0 +1,87 @@
+#include "game/core/GameContent.h"
+
+#include <fstream>
+
+#include "engine/storage/Json.h"
+
+namespace {
+// Template folders, each loaded as a whole; names are file stems and must be unique.
+constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects"};
+}  // namespace
+
+GameContent::GameContent(rs::Engine&) : templates_(components_, &assets_) {
+    registerComponentTypes(components_);
+    registerBuiltinAssets(assets_);
+}
+
+std::filesystem::path GameContent::defaultFolder() {
+    if (const char* env = std::getenv("ROADSMITH_CONTENT"); env && *env) return env;
+    return RS_CONTENT_DIR;
+}
+
+void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry) {
+    for (const char* sub : kTemplateFolders)
+        if (std::filesystem::is_directory(folder / sub)) templates.loadDirectory(folder / sub);
+    const std::filesystem::path file = folder / "registry.json";
+    std::ifstream in(file);
+    if (!in) throw rs::ContentError(rs::ContentIssue{file.string(), "", "the content registry is missing"});
+    const rs::Json j = rs::Json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object())
+        throw rs::ContentError(rs::ContentIssue{file.string(), "", "expected a JSON object"});
+    auto names = [&](const char* key, std::vector<std::string>& out) {
+        const auto it = j.find(key);
+        if (it == j.end()) return;
+        if (!it->is_array())
+            throw rs::ContentError(rs::ContentIssue{file.string(), std::string("/") + key, "expected an array of names"});
+        for (size_t i = 0; i < it->size(); ++i) {
+            if (!(*it)[i].is_string())
+                throw rs::ContentError(rs::ContentIssue{file.string(), std::string("/") + key + "/" + std::to_string(i),
+                                                        "expected a template name, got " + rs::describeJson((*it)[i])});
+            const std::string name = (*it)[i];
+            if (!templates.find(name))
+                throw rs::ContentError(rs::ContentIssue{file.string(), std::string("/") + key + "/" + std::to_string(i),
+                                                        "no template named \"" + name + "\""});
+            out.push_back(name);
+        }
+    };
+    names("screens", registry.screens);
+    names("levels", registry.levels);
+    names("cars", registry.cars);
+    if (const auto it = j.find("carStartValues"); it != j.end()) {
+        if (!it->is_array()) throw rs::ContentError(rs::ContentIssue{file.string(), "/carStartValues", "expected an array of integers"});
+        for (size_t i = 0; i < it->size(); ++i) {
+            if (!(*it)[i].is_number_integer())
+                throw rs::ContentError(rs::ContentIssue{file.string(), "/carStartValues/" + std::to_string(i),
+                                                        "expected an integer, got " + rs::describeJson((*it)[i])});
+            registry.carStartValues.push_back((*it)[i]);
+        }
+    }
+}
+
+void GameContent::load(const std::filesystem::path& folder) {
+    loadInto(folder, templates_, registry_);
+    loaded_ = true;
+}
+
+std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& folder) {
+    rs::ComponentRegistry components;
+    registerComponentTypes(components);
+    rs::AssetRegistry assets;
+    registerBuiltinAssets(assets);
+    rs::TemplateLibrary templates(components, &assets);
+    Registry registry;
+    try {
+        loadInto(folder, templates, registry);
+    } catch (const rs::ContentError& e) {
+        return e.issues();
+    }
+    return templates.check();
+}
+
+std::string GameContent::screenTypeOf(const std::string& templateName) const {
+    const rs::Template* t = templates_.find(templateName);
+    if (!t) return {};
+    for (const rs::TemplateComponent& c : t->root.components)
+        if (isScreenType(c.type)) return c.type;
+    return {};
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/content/AssetRegistry.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/TemplateLibrary.h"
+#include "engine/core/Engine.h"
+
+// The authored content: every template under content/, the component types it may name, the
+// named assets it refers to, and the registry lists (screens, levels, cars).
+class GameContent : public rs::EngineSystem {
+public:
+    explicit GameContent(rs::Engine& engine);
+
+    // The content folder: $ROADSMITH_CONTENT, else the source tree's content/.
+    static std::filesystem::path defaultFolder();
+
+    // Loads every template and the registry lists; throws rs::ContentError naming file and field.
+    void load(const std::filesystem::path& folder);
+    bool loaded() const { return loaded_; }
+    // Every problem in the content folder, without instantiating anything.
+    static std::vector<rs::ContentIssue> check(const std::filesystem::path& folder);
+
+    rs::ComponentRegistry& components() { return components_; }
+    rs::AssetRegistry& assets() { return assets_; }
+    rs::TemplateLibrary& templates() { return templates_; }
+
+    rs::GameObject& instantiate(const std::string& name, rs::Transform* parent = nullptr) const {
+        return templates_.instantiate(name, parent);
+    }
+
+    struct Registry {
+        std::vector<std::string> screens;
+        std::vector<std::string> levels;
+        std::vector<std::string> cars;
+        std::vector<int> carStartValues;
+    };
+    const Registry& registry() const { return registry_; }
+    // The screen class a screen template's root carries, or empty.
+    std::string screenTypeOf(const std::string& templateName) const;
+
+private:
+    static void loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry);
+
+    rs::ComponentRegistry components_;
+    rs::AssetRegistry assets_;
+    rs::TemplateLibrary templates_;
+    Registry registry_;
+    bool loaded_ = false;
+};
+
+// Every component type content may name, engine and game alike.
+void registerComponentTypes(rs::ComponentRegistry& registry);
+// Whether a registered type name is a screen class.
+bool isScreenType(const std::string& typeName);
+// Named assets content may refer to (meshes, materials, fonts ...).
+void registerBuiltinAssets(rs::AssetRegistry& assets);
