@@ -1,0 +1,101 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/RenderDevice.h"
+
+namespace rs {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class TrailRenderer;
+
+// Draws the frame at FrameStage::Render: every enabled camera in increasing depth (opaque
+// things front to back, then transparent ones back to front), then the screen-space overlay
+// that other systems fill during FrameStage::PreRender. Without a device set it uses the null
+// device, so headless runs count draws and make no pictures.
+class Renderer : public EngineSystem {
+public:
+    explicit Renderer(Engine& engine);
+    ~Renderer() override;
+
+    void setDevice(std::unique_ptr<RenderDevice> device);
+    RenderDevice& device() { return *device_; }
+
+    // Drawn over the frame after the cameras, then cleared. Pixels of the device screen.
+    DrawList2D& overlay() { return overlay_; }
+
+    Vec4 ambientColor{0.42f, 0.45f, 0.52f, 1.0f};
+    // Drawing off skips whole frames (the overlay is still cleared).
+    bool enabled = true;
+
+    // The frame is drawn at the screen size times this (a phone-sized frame can be drawn smaller).
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    int renderWidth() const;
+    int renderHeight() const;
+
+    // One drawn item of a camera's pass, in the order it is submitted.
+    struct DrawItem {
+        const Mesh* mesh;
+        int submesh;
+        const Material* material;
+        Mat4 model;
+        int queue;
+        float depth;  // distance along the camera's view direction
+    };
+    // What `camera` would draw this frame, sorted for submission.
+    std::vector<DrawItem> collect(const Camera& camera);
+
+    // Draws straight into a render texture with the given view and projection, outside any
+    // camera (stamping into a mask, say). Identity matrices make the model space clip space.
+    void drawMeshNow(const std::shared_ptr<RenderTexture>& target, const Mesh& mesh, const Material& material,
+                     const Mat4& model = Mat4(1.0f), int submesh = 0, const Mat4& view = Mat4(1.0f),
+                     const Mat4& projection = Mat4(1.0f));
+    // Fills a render texture with one colour.
+    void clear(const std::shared_ptr<RenderTexture>& target, const Vec4& color);
+    bool readPixels(const RenderTexture& target, Image& out) { return device_->readPixels(&target, out); }
+    std::shared_ptr<ReadbackRequest> requestReadback(const RenderTexture& target) { return device_->requestReadback(target); }
+    // The last frame's picture, rows top to bottom.
+    bool readFrame(Image& out) { return device_->readPixels(nullptr, out); }
+
+    void onStage(FrameStage stage) override;
+    // The whole frame; onStage(Render) calls it.
+    void render();
+
+    // Registration, by the components themselves while they are enabled.
+    void addCamera(Camera* c) { cameras_.push_back(c); }
+    void removeCamera(Camera* c) { std::erase(cameras_, c); }
+    void addLight(Light* l) { lights_.push_back(l); }
+    void removeLight(Light* l) { std::erase(lights_, l); }
+    void addMeshRenderer(MeshRenderer* r) { meshRenderers_.push_back(r); }
+    void removeMeshRenderer(MeshRenderer* r) { std::erase(meshRenderers_, r); }
+    void addTrail(TrailRenderer* t) { trails_.push_back(t); }
+    void removeTrail(TrailRenderer* t) { std::erase(trails_, t); }
+    void addParticles(ParticleSystem* p) { particles_.push_back(p); }
+    void removeParticles(ParticleSystem* p) { std::erase(particles_, p); }
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+
+private:
+    RenderPass passFor(const Camera& camera) const;
+    void drawCamera(Camera& camera);
+    void markDrawn(const std::shared_ptr<RenderTexture>& target);
+    void refreshCopies();
+
+    Engine& engine_;
+    std::unique_ptr<RenderDevice> device_;
+    DrawList2D overlay_;
+    float renderScale_ = 1.0f;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<TrailRenderer*> trails_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<std::weak_ptr<RenderTexture>> drawnTargets_;
+};
+
+}  // namespace rs

@@ -1,0 +1,34 @@
+#include "engine/render/Texture.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace rs {
+namespace {
+std::atomic<uint64_t> g_nextTextureId{1};
+std::mutex g_releasedMutex;
+std::vector<uint64_t> g_released;
+}  // namespace
+
+Texture::Texture(std::shared_ptr<Image> image) : id_(g_nextTextureId++), image_(std::move(image)) {}
+
+Texture::~Texture() {
+    std::lock_guard lock(g_releasedMutex);
+    g_released.push_back(id_);
+}
+
+std::vector<uint64_t> Texture::takeReleased() {
+    std::lock_guard lock(g_releasedMutex);
+    std::vector<uint64_t> out;
+    out.swap(g_released);
+    return out;
+}
+
+RenderTexture::RenderTexture(int width, int height, bool depth) : width_(width), height_(height), depth_(depth) {}
+
+void RenderTexture::upload(const Image& pixels) {
+    upload_ = pixels;
+    hasUpload_ = true;
+}
+
+}  // namespace rs
