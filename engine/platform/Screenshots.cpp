@@ -1,0 +1,58 @@
+#include "engine/platform/Screenshots.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace rs {
+
+Screenshots::~Screenshots() = default;
+
+void Screenshots::configure(const std::string& directory, double everySeconds) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (!std::filesystem::is_directory(directory))
+        throw std::runtime_error("cannot make the screenshot folder " + directory + (ec ? ": " + ec.message() : ""));
+    directory_ = directory;
+    every_ = everySeconds;
+    nextShot_ = engine_.time().unscaledTime + everySeconds;
+}
+
+void Screenshots::flush() {
+    if (writer_) writer_->flush();
+}
+
+void Screenshots::onStage(FrameStage stage) {
+    if (stage != FrameStage::EndOfFrame) return;
+    bool due = requested_;
+    if (every_ > 0 && engine_.time().unscaledTime >= nextShot_ - 1e-9) {
+        due = true;
+        // Steady spacing even when a frame overshoots the mark.
+        while (nextShot_ <= engine_.time().unscaledTime + 1e-9) nextShot_ += every_;
+    }
+    requested_ = false;
+    if (due) capture();
+}
+
+void Screenshots::capture() {
+    Renderer* renderer = engine_.findSystem<Renderer>();
+    if (!renderer || !renderer->device().drawsPictures()) {
+        if (!warned_) log::warning("screenshots skipped: nothing is drawn in this run");
+        warned_ = true;
+        return;
+    }
+    Image frame;
+    if (!renderer->readFrame(frame)) {
+        log::error("screenshot skipped: the frame could not be read back");
+        return;
+    }
+    if (!writer_) writer_ = std::make_unique<ScreenshotWriter>();
+    char name[32];
+    std::snprintf(name, sizeof name, "shot_%04d.png", ++taken_);
+    writer_->write((std::filesystem::path(directory_) / name).string(), std::move(frame));
+}
+
+}  // namespace rs

@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/ScreenshotWriter.h"
+
+namespace rs {
+
+// Numbered pictures of the frame (shot_0001.png, shot_0002.png, ...) in a folder: one every
+// `everySeconds` of unscaled game time when set, and one whenever captureNext() is called
+// (the F12 key). The frame is read back after it is drawn; PNG encoding runs on a worker thread.
+class Screenshots : public EngineSystem {
+public:
+    explicit Screenshots(Engine& engine) : engine_(engine) {}
+    ~Screenshots() override;
+
+    // Starts writing into `directory` (made if missing); everySeconds <= 0 means only on request.
+    // Throws std::runtime_error when the folder cannot be made.
+    void configure(const std::string& directory, double everySeconds);
+    const std::string& directory() const { return directory_; }
+    double everySeconds() const { return every_; }
+
+    // The frame being drawn now is saved once it is done.
+    void captureNext() { requested_ = true; }
+    // Waits until every picture taken so far is written.
+    void flush();
+    int taken() const { return taken_; }
+    int written() const { return writer_ ? writer_->written() : 0; }
+
+    void onStage(FrameStage stage) override;
+
+private:
+    void capture();
+
+    Engine& engine_;
+    std::string directory_ = ".";
+    double every_ = 0.0;
+    double nextShot_ = 0.0;
+    bool requested_ = false;
+    bool warned_ = false;
+    int taken_ = 0;
+    std::unique_ptr<ScreenshotWriter> writer_;
+};
+
+}  // namespace rs

@@ -1,0 +1,151 @@
+// The window's event handling and the screenshot writer, on the offscreen driver.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "GlTestSupport.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screenshots.h"
+#include "engine/platform/WindowDriver.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlDevice.h"
+
+namespace rs {
+namespace {
+
+struct LifeCycleSpy : Component {
+    std::vector<std::string> calls;
+    void onApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+    void onApplicationQuit() override { calls.push_back("quit"); }
+};
+
+class WindowTest : public test::GlFixture {
+protected:
+    static SDL_Event windowEvent(Uint8 kind) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = kind;
+        return e;
+    }
+    static SDL_Event button(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    }
+};
+
+TEST_F(WindowTest, OffscreenContextIsGlEs3) {
+    EXPECT_TRUE(window->offscreen());
+    EXPECT_NE(window->describe().find("offscreen"), std::string::npos) << window->describe();
+    EXPECT_TRUE(renderer().device().drawsPictures());
+}
+
+TEST_F(WindowTest, FocusPausesAndResumesOnceAndClosingQuits) {
+    LifeCycleSpy& spy = engine.createGameObject("Spy").addComponent<LifeCycleSpy>();
+    window->handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    window->handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    window->handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    window->handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(engine.quitRequested());
+    window->handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_EQ(spy.calls, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_TRUE(window->closed());
+    EXPECT_FALSE(window->pollEvents());
+    WindowDriver driver(engine, *window);
+    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(spy.calls.size(), 3u) << "quit is raised once";
+}
+
+TEST_F(WindowTest, MouseIsTheFingerInDevicePixelsThroughTheLetterbox) {
+    int w = 0, h = 0;
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl, nullptr);
+    SDL_GetWindowSize(sdl, &w, &h);
+    const Vec4 box = GlDevice::letterbox(kWidth, kHeight, w, h);
+    const int cx = static_cast<int>(box.x + box.z / 2), cy = static_cast<int>(box.y + box.w / 2);
+
+    window->handle(motion(cx, cy));  // hovering is not touching
+    window->handle(button(SDL_MOUSEBUTTONDOWN, cx, cy));
+    window->handle(motion(static_cast<int>(box.x + box.z) + 5, cy));  // past the right bar
+    window->handle(button(SDL_MOUSEBUTTONUP, 0, 0));
+    engine.tick(1.0 / 60.0);
+    const auto& events = engine.system<Input>().events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, PointerEvent::Type::Down);
+    EXPECT_NEAR(events[0].position.x, kWidth / 2.0f, kWidth / box.z + 0.01f);
+    EXPECT_NEAR(events[0].position.y, kHeight / 2.0f, kHeight / box.w + 0.01f);
+    EXPECT_EQ(events[1].type, PointerEvent::Type::Move);
+    EXPECT_FLOAT_EQ(events[1].position.x, kWidth) << "clamped to the right edge of the picture";
+    EXPECT_EQ(events[2].type, PointerEvent::Type::Up);
+    EXPECT_EQ(events[2].position, Vec2(0, 0)) << "outside the picture clamps to its edge";
+}
+
+TEST(Letterbox, FitsTheFrameAndCentresTheBars) {
+    EXPECT_EQ(GlDevice::letterbox(1080, 2400, 540, 1200), Vec4(0, 0, 540, 1200));
+    EXPECT_EQ(GlDevice::letterbox(1080, 2400, 1000, 1200), Vec4(230, 0, 540, 1200)) << "bars at the sides";
+    EXPECT_EQ(GlDevice::letterbox(1080, 2400, 540, 1400), Vec4(0, 100, 540, 1200)) << "bars top and bottom";
+    EXPECT_EQ(GlDevice::letterbox(1080, 2400, 0, 0), Vec4(0.0f));
+}
+
+TEST_F(WindowTest, ScreenshotsEveryHalfSecondAreNumberedPngsOfTheFrame) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rs_shots_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    GameObject& o = engine.createGameObject("Camera");
+    Camera& cam = o.addComponent<Camera>();
+    cam.clearFlags = Camera::Clear::Color;
+    cam.backgroundColor = {0.2f, 0.4f, 0.6f, 0.5f};
+    Screenshots& shots = engine.system<Screenshots>();
+    shots.configure(dir.string(), 0.5);
+    window->onScreenshotKey = [&] { shots.captureNext(); };
+
+    WindowDriver driver(engine, *window);
+    EXPECT_EQ(driver.run({.frames = -1, .seconds = 1.25}), 75);
+    SDL_Event f12{};
+    f12.type = SDL_KEYDOWN;
+    f12.key.keysym.sym = SDLK_F12;
+    window->handle(f12);
+    engine.tick(1.0 / 60.0);
+    shots.flush();
+    EXPECT_EQ(shots.taken(), 3);
+    EXPECT_EQ(shots.written(), 3);
+    for (const char* name : {"shot_0001.png", "shot_0002.png", "shot_0003.png"}) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* data = stbi_load((dir / name).string().c_str(), &w, &h, &n, 4);
+        ASSERT_NE(data, nullptr) << name;
+        EXPECT_EQ(w, kWidth);
+        EXPECT_EQ(h, kHeight);
+        EXPECT_NEAR(data[0], 51, 1);
+        EXPECT_NEAR(data[1], 102, 1);
+        EXPECT_NEAR(data[2], 153, 1);
+        EXPECT_EQ(data[3], 255) << "saved opaque";
+        stbi_image_free(data);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot_0004.png"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ScreenshotWriter, UnwritablePathIsCountedNotFatal) {
+    ScreenshotWriter writer(1);
+    writer.write("/nonexistent-dir/x.png", Image(2, 2));
+    writer.write("/nonexistent-dir/y.png", Image(2, 2));
+    writer.flush();
+    EXPECT_EQ(writer.failed(), 2);
+    EXPECT_EQ(writer.written(), 0);
+}
+
+}  // namespace
+}  // namespace rs
