@@ -4,9 +4,16 @@
 
 namespace rs {
 
+template <class T>
+class FieldList;
+
+
 // A pressable widget: shrinks a little while held and raises onClick when released over itself.
 class Button : public PointerHandler {
 public:
+    // Fields content may set.
+    static void describe(FieldList<Button>& f);
+
     Button() : PointerHandler(Down | Up | Click) {}
 
     Event<> onClick;

@@ -4,12 +4,19 @@
 
 namespace rs {
 
+template <class T>
+class FieldList;
+
+
 // A screen-space drawing surface. Its content is laid out in canvas units: the reference
 // resolution scaled to the device, matching the width (0), the height (1) or a blend of both.
 // Canvases draw by sorting order (higher on top); equal orders draw in the order they first woke.
 // Disabling the component hides its content and takes it out of hit testing.
 class Canvas : public Component {
 public:
+    // Fields content may set.
+    static void describe(FieldList<Canvas>& f);
+
     int sortingOrder = 0;
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0.5f;

@@ -8,6 +8,10 @@
 
 namespace rs {
 
+template <class T>
+class FieldList;
+
+
 class Fonts;
 
 // What a graphic needs to add its quads to the frame's draw list: where its rect is, the alpha of
@@ -33,6 +37,9 @@ struct GraphicDraw {
 // surfaces.
 class Graphic : public Component {
 public:
+    // Fields content may set.
+    static void describe(FieldList<Graphic>& f);
+
     Vec4 color{1, 1, 1, 1};
     bool raycastTarget = true;
 

@@ -7,6 +7,10 @@
 
 namespace rs {
 
+template <class T>
+class FieldList;
+
+
 class Canvas;
 class Engine;
 class GameObject;
@@ -42,6 +46,9 @@ struct CanvasSpace {
 // is not used. A root canvas's rect always fills the device.
 class RectTransform : public Component {
 public:
+    // Fields content may set.
+    static void describe(FieldList<RectTransform>& f);
+
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

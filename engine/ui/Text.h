@@ -9,6 +9,10 @@
 
 namespace rs {
 
+template <class T>
+class FieldList;
+
+
 enum class TextAlignment {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
@@ -21,6 +25,9 @@ enum class TextAlignment {
 // breaks lines at spaces to the rect's width. Without best fit, text that does not fit overflows.
 class Text : public Graphic {
 public:
+    // Fields content may set.
+    static void describe(FieldList<Text>& f);
+
     std::string text;
     float fontSize = 40.0f;
     bool bold = false;

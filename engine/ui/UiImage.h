@@ -6,6 +6,10 @@
 
 namespace rs {
 
+template <class T>
+class FieldList;
+
+
 // A picture or part of one. `rect` is in image pixels (x, y from the top-left, width, height);
 // an empty rect means the whole image. `border` (left, bottom, right, top, in pixels) marks the
 // corners a sliced image keeps at their size.
@@ -27,6 +31,9 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 // radial from the top, clockwise unless fillClockwise is off.
 class UiImage : public Graphic {
 public:
+    // Fields content may set.
+    static void describe(FieldList<UiImage>& f);
+
     Sprite sprite;
     ImageType type = ImageType::Simple;
     bool preserveAspect = false;

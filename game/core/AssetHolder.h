@@ -23,6 +23,9 @@ public:
 
     static void describe(rs::FieldList<AssetHolder>& f) { f.inherit<SingleTons<AssetHolder>>(); }
 
+    // Fills the lists from the content registry.
+    void awake() override;
+
     // The level map template for a saved level number; the list repeats after its end.
     const std::string& LevelFor(int level) const;
 };

@@ -1,13 +1,24 @@
 #include <set>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+
 #include "game/core/AssetHolder.h"
 #include "game/core/CanvasInet.h"
 #include "game/core/CanvasLoading.h"
 #include "game/core/CanvasTransit.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameArt.h"
 #include "game/core/GameContent.h"
 #include "game/core/GrandManager.h"
 #include "game/core/UIManager.h"
+#include "game/core/TransitPattern.h"
+#include "game/runner/LevelLabel.h"
 #include "game/runner/PlayerCon.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -29,6 +40,14 @@ void screen(rs::ComponentRegistry& r) {
 bool isScreenType(const std::string& typeName) { return screenTypes().count(typeName) != 0; }
 
 void registerComponentTypes(rs::ComponentRegistry& r) {
+    // Interface
+    r.registerComponent<rs::Canvas>("Canvas");
+    r.registerComponent<rs::RectTransform>("RectTransform");
+    r.registerComponent<rs::UiImage>("UiImage");
+    r.registerComponent<rs::Text>("Text");
+    r.registerComponent<rs::CanvasGroup>("CanvasGroup");
+    r.registerComponent<rs::Mask>("Mask");
+    r.registerComponent<rs::Button>("Button");
     // Game shell
     r.registerComponent<DataManager>("DataManager");
     r.registerComponent<GrandManager>("GrandManager");
@@ -37,12 +56,15 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     r.registerComponent<CanvasLoading>("CanvasLoading");
     screen<CanvasInet>(r);
     screen<CanvasTransit>(r);
+    r.registerComponent<TransitPattern>("TransitPattern");
+    r.registerComponent<MaterialFloatFill>("MaterialFloatFill");
     // Services
     r.registerComponent<AdsManager>("AdsManager");
     r.registerComponent<AnalyticsManager>("AnalyticsManager");
     r.registerComponent<AppOpenAdsManager>("AppOpenAdsManager");
     // Runner
     r.registerComponent<PlayerCon>("PlayerCon");
+    r.registerComponent<LevelLabel>("LevelLabel");
 }
 
-void registerBuiltinAssets(rs::AssetRegistry&) {}
+void registerBuiltinAssets(rs::AssetRegistry& assets) { GameArt::registerImages(assets); }

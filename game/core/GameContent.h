@@ -25,6 +25,7 @@ public:
 
     rs::ComponentRegistry& components() { return components_; }
     rs::AssetRegistry& assets() { return assets_; }
+    const rs::AssetRegistry& assets() const { return assets_; }
     rs::TemplateLibrary& templates() { return templates_; }
 
     rs::GameObject& instantiate(const std::string& name, rs::Transform* parent = nullptr) const {

@@ -29,10 +29,8 @@ public:
         f.inherit<SingleTons<UIManager>>().field("uiCanvasParentTrans", &UIManager::uiCanvasParentTrans);
     }
 
-    void awake() override {
-        SingleTons<UIManager>::awake();
-        uiCanvasReferenceDict = uiRefSO.uiCanvasRefList;
-    }
+    // Takes the templates from uiRefSO, or from the content registry when none were given.
+    void awake() override;
 
     template <class T>
     T* GetUICanvas() {

@@ -1,0 +1,22 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace rs {
+class Engine;
+}
+
+// What the front end decides before the game starts.
+struct GameSettings {
+    std::string prefsPath;    // empty: the default stored-settings file
+    std::string eventsPath;   // empty: events go nowhere
+    std::string remoteConfigPath;
+    bool offline = false;     // force the network unreachable
+    std::filesystem::path contentFolder;  // empty: the default content folder
+};
+
+// Sets up services and content and registers the game's three scenes on `engine`; then
+// startGame() loads the boot scene. Throws rs::ContentError when the content is broken.
+void installGame(rs::Engine& engine, const GameSettings& settings);
+void startGame(rs::Engine& engine);
