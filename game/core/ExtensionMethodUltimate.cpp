@@ -103,9 +103,10 @@ Vec3 ExtensionMethodUltimate::SlerpDirSupreme(const Vec3& from, const Vec3& to, 
     const float theta = angle / Rad2Deg;
     Vec3 axisOfTurn = glm::cross(a, b);
     if (glm::length(axisOfTurn) < 1e-6f) {
-        // Opposite directions: any perpendicular axis will do; prefer turning about the vertical.
-        axisOfTurn = glm::cross(a, rs::axis::up);
-        if (glm::length(axisOfTurn) < 1e-6f) axisOfTurn = glm::cross(a, rs::axis::right);
+        // Opposite directions: any axis square to `a` will do; take the one nearest the vertical,
+        // so a level direction turns level.
+        axisOfTurn = rs::axis::up - a * glm::dot(a, rs::axis::up);
+        if (glm::length(axisOfTurn) < 1e-6f) axisOfTurn = rs::axis::right - a * glm::dot(a, rs::axis::right);
     }
     const Vec3 dir = glm::angleAxis(theta * t, glm::normalize(axisOfTurn)) * a;
     return dir * (la + (lb - la) * t);
