@@ -8,6 +8,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/Screenshots.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
 
@@ -114,7 +115,11 @@ void Window::handle(const SDL_Event& e) {
             input.push({PointerEvent::Type::Up, 0, windowToDevice({e.button.x, e.button.y})});
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat && onScreenshotKey) onScreenshotKey();
+            if (e.key.keysym.sym != SDLK_F12 || e.key.repeat) break;
+            if (onScreenshotKey)
+                onScreenshotKey();
+            else
+                engine_.system<Screenshots>().captureNext();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !paused_) {

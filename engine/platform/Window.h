@@ -52,7 +52,7 @@ public:
     // Window point (origin top-left) to device pixel, through the letterbox; clamped to the screen.
     Vec2 windowToDevice(const Vec2& point) const;
 
-    // Called when F12 is pressed.
+    // Called when F12 is pressed; unset, F12 saves the frame through the engine's Screenshots.
     std::function<void()> onScreenshotKey;
 
     // Handles one event (pollEvents feeds them here; tests too).

@@ -425,6 +425,8 @@ struct GlDevice::Impl {
 };
 
 GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
+    Mesh::trackReleases(true);
+    Texture::trackReleases(true);
     Impl& d = *impl_;
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     glGenTextures(1, &d.white);
@@ -482,6 +484,8 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &d.overlayIbo);
     glDeleteProgram(d.skyProgram);
     glDeleteVertexArrays(1, &d.skyVao);
+    Mesh::trackReleases(false);
+    Texture::trackReleases(false);
 }
 
 std::string GlDevice::describe() const {

@@ -8,13 +8,14 @@ namespace {
 std::atomic<uint64_t> g_nextMeshId{1};
 std::mutex g_releasedMutex;
 std::vector<uint64_t> g_released;
+int g_trackers = 0;
 }  // namespace
 
 Mesh::Mesh() : id_(g_nextMeshId++) {}
 
 Mesh::~Mesh() {
     std::lock_guard lock(g_releasedMutex);
-    g_released.push_back(id_);
+    if (g_trackers > 0) g_released.push_back(id_);
 }
 
 Mesh::Mesh(const Mesh& other)
@@ -101,6 +102,15 @@ std::vector<uint64_t> Mesh::takeReleased() {
     std::vector<uint64_t> out;
     out.swap(g_released);
     return out;
+}
+
+void Mesh::trackReleases(bool on) {
+    std::lock_guard lock(g_releasedMutex);
+    g_trackers += on ? 1 : -1;
+    if (g_trackers <= 0) {
+        g_trackers = 0;
+        g_released.clear();
+    }
 }
 
 }  // namespace rs

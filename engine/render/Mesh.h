@@ -55,6 +55,8 @@ public:
 
     // Ids of meshes destroyed since the last call, for backends to free their copies.
     static std::vector<uint64_t> takeReleased();
+    // Only a device that keeps copies needs the ids; without one nothing is recorded.
+    static void trackReleases(bool on);
 
 private:
     uint64_t id_;

@@ -158,11 +158,11 @@ void Renderer::refreshCopies() {
 }
 
 void Renderer::render() {
+    device_->release(Mesh::takeReleased(), Texture::takeReleased());
     if (!enabled) {
         overlay_.clear();
         return;
     }
-    device_->release(Mesh::takeReleased(), Texture::takeReleased());
     device_->pollReadbacks();
     device_->beginFrame(renderWidth(), renderHeight());
     for (TrailRenderer* t : trails_) t->sample(engine_.time().time);

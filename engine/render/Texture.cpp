@@ -8,13 +8,14 @@ namespace {
 std::atomic<uint64_t> g_nextTextureId{1};
 std::mutex g_releasedMutex;
 std::vector<uint64_t> g_released;
+int g_trackers = 0;
 }  // namespace
 
 Texture::Texture(std::shared_ptr<Image> image) : id_(g_nextTextureId++), image_(std::move(image)) {}
 
 Texture::~Texture() {
     std::lock_guard lock(g_releasedMutex);
-    g_released.push_back(id_);
+    if (g_trackers > 0) g_released.push_back(id_);
 }
 
 std::vector<uint64_t> Texture::takeReleased() {
@@ -29,6 +30,15 @@ RenderTexture::RenderTexture(int width, int height, bool depth) : width_(width),
 void RenderTexture::upload(const Image& pixels) {
     upload_ = pixels;
     hasUpload_ = true;
+}
+
+void Texture::trackReleases(bool on) {
+    std::lock_guard lock(g_releasedMutex);
+    g_trackers += on ? 1 : -1;
+    if (g_trackers <= 0) {
+        g_trackers = 0;
+        g_released.clear();
+    }
 }
 
 }  // namespace rs

@@ -122,6 +122,7 @@ TEST(MeshFromArrays, FlatNormalsWhenNoneGivenAndBoundsFollowChanges) {
 }
 
 TEST(MeshIds, CopiesGetTheirOwnIdAndDestroyedMeshesAreReported) {
+    Mesh::trackReleases(true);
     Mesh::takeReleased();
     uint64_t id;
     {
@@ -132,6 +133,9 @@ TEST(MeshIds, CopiesGetTheirOwnIdAndDestroyedMeshesAreReported) {
     }
     const auto released = Mesh::takeReleased();
     EXPECT_NE(std::find(released.begin(), released.end(), id), released.end());
+    Mesh::trackReleases(false);
+    { Mesh untracked; }
+    EXPECT_TRUE(Mesh::takeReleased().empty()) << "nobody listens, nothing is kept";
 }
 
 }  // namespace

@@ -110,7 +110,6 @@ TEST_F(WindowTest, ScreenshotsEveryHalfSecondAreNumberedPngsOfTheFrame) {
     cam.backgroundColor = {0.2f, 0.4f, 0.6f, 0.5f};
     Screenshots& shots = engine.system<Screenshots>();
     shots.configure(dir.string(), 0.5);
-    window->onScreenshotKey = [&] { shots.captureNext(); };
 
     WindowDriver driver(engine, *window);
     EXPECT_EQ(driver.run({.frames = -1, .seconds = 1.25}), 75);
