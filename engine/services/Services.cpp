@@ -6,7 +6,8 @@ Services::Services(Engine&)
     : analytics_(std::make_unique<LocalAnalytics>(eventLog_)),
       remoteConfig_(std::make_unique<FileRemoteConfig>()),
       attribution_(std::make_unique<LocalAttribution>(eventLog_)),
-      review_(std::make_unique<LocalReview>(*this)) {}
+      review_(std::make_unique<LocalReview>(*this)),
+      haptics_(std::make_unique<LocalHaptics>(eventLog_)) {}
 
 Prefs& Services::prefs() {
     if (!prefs_) prefs_ = prefsPath_.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath_);
