@@ -1,25 +1,77 @@
 #include "app/RunCommand.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/platform/HeadlessDriver.h"
-#include "engine/platform/Reachability.h"
+#include "engine/platform/Screenshots.h"
+#include "engine/platform/Window.h"
+#include "engine/platform/WindowDriver.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Game.h"
 
 namespace rs::app {
 
 constexpr long long kDefaultFrames = 60;
+constexpr double kDefaultScreenshotEvery = 2.0;
+
+namespace {
+
+// Runs frames in a window (or offscreen with pictures) until it closes or a limit is reached.
+long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::ostream& err, bool& failed) {
+    std::unique_ptr<Window> window;
+    try {
+        WindowOptions w;
+        w.offscreen = offscreen;
+        window = std::make_unique<Window>(engine, w);
+    } catch (const std::exception& e) {
+        err << "roadsmith: cannot open the game's view: " << e.what() << "\n";
+        failed = true;
+        return 0;
+    }
+    if (!options.screenshotDir.empty()) {
+        try {
+            engine.system<Screenshots>().configure(options.screenshotDir,
+                                                   options.screenshotEvery.value_or(kDefaultScreenshotEvery));
+        } catch (const std::exception& e) {
+            err << "roadsmith: " << e.what() << "\n";
+            failed = true;
+            return 0;
+        }
+    }
+    startGame(engine);
+    WindowDriver driver(engine, *window);
+    WindowDriver::Limits limits;
+    if (options.frames) limits.frames = *options.frames;
+    if (options.seconds) limits.seconds = *options.seconds;
+    if (offscreen && !options.frames && !options.seconds) limits.frames = kDefaultFrames;
+    const long long frames = driver.run(limits);
+    if (!options.screenshotDir.empty()) engine.system<Screenshots>().flush();
+    return frames;
+}
+
+long long runHeadless(Engine& engine, const Options& options) {
+    engine.system<UiSystem>().setDrawing(false);
+    startGame(engine);
+    HeadlessDriver driver(engine);
+    const HeadlessDriver::RunResult run =
+        options.seconds ? driver.runSeconds(*options.seconds) : driver.runFrames(options.frames.value_or(kDefaultFrames));
+    return run.frames;
+}
+
+}  // namespace
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path prefsPath =
         options.prefsPath.empty() ? Prefs::defaultPath() : std::filesystem::path(options.prefsPath);
-    std::optional<Prefs> prefs;
     try {
-        prefs.emplace(prefsPath);
+        Prefs check(prefsPath);  // a broken settings file is reported here, before anything runs
     } catch (const StorageError& e) {
         err << "roadsmith: " << e.what() << "\n";
         return kExitFailure;
@@ -31,19 +83,36 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
                                      ? DeviceProfile::sized(*options.screenWidth, *options.screenHeight)
                                      : DeviceProfile::phone();
     device.applyTo(engine);
-    engine.system<Reachability>().setForcedOffline(options.offline);
 
-    // Always headless until there is a window driver.
-    HeadlessDriver driver(engine);
-    const HeadlessDriver::RunResult run =
-        options.seconds ? driver.runSeconds(*options.seconds) : driver.runFrames(options.frames.value_or(kDefaultFrames));
+    GameSettings settings;
+    settings.prefsPath = prefsPath.string();
+    settings.eventsPath = options.eventsPath;
+    settings.offline = options.offline;
+    try {
+        installGame(engine, settings);
+    } catch (const ContentError& e) {
+        for (const ContentIssue& issue : e.issues()) err << "roadsmith: content: " << issue.text() << "\n";
+        return kExitFailure;
+    }
+
+    const bool windowed = !options.headless && Window::displayAvailable();
+    const bool pictures = !options.screenshotDir.empty();
+    bool failed = false;
+    long long frames = 0;
+    if (windowed || pictures)
+        frames = runDrawn(engine, options, !windowed, err, failed);
+    else
+        frames = runHeadless(engine, options);
+    if (failed) return kExitFailure;
 
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", engine.time().time);
     const std::string size = std::to_string(device.width) + "x" + std::to_string(device.height);
-    out << "roadsmith: ran " << run.frames << " frames headless (" << seconds << " game seconds) on "
-        << (device.name == size ? size : device.name + " " + size) << ", seed " << options.seed << ", prefs " << prefsPath.string()
-        << "\n";
+    out << "roadsmith: ran " << frames << " frames " << (windowed ? "in a window" : "headless") << " ("
+        << seconds << " game seconds) on " << (device.name == size ? size : device.name + " " + size) << ", seed "
+        << options.seed << ", prefs " << prefsPath.string();
+    if (pictures) out << ", " << engine.system<Screenshots>().written() << " screenshots in " << options.screenshotDir;
+    out << "\n";
     return kExitOk;
 }
 

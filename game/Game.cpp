@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/services/Services.h"
 #include "game/core/GameContent.h"
@@ -10,7 +11,21 @@ constexpr int kManagersScene = 1;
 constexpr int kGameplayScene = 2;
 
 void registerScene(rs::Engine& engine, int index, const char* name) {
-    engine.scenes().registerScene(index, name, [name](rs::Engine& e) { e.system<GameContent>().instantiate(name); });
+    engine.scenes().registerScene(index, name, [name](rs::Engine& e) {
+        try {
+            // A scene template's root only gathers the scene's objects: they become roots of the
+            // scene, so a manager that survives scene loads takes only itself along. The scene
+            // load wakes them after this returns.
+            rs::GameObject& holder = e.system<GameContent>().instantiate(name);
+            const std::vector<rs::Transform*> roots = holder.transform().children();
+            for (rs::Transform* t : roots) t->setParent(nullptr, true);
+            e.destroyImmediate(holder);
+        } catch (const rs::ContentError& error) {
+            // Content was checked at load; a scene that still cannot be built ends the run.
+            for (const rs::ContentIssue& issue : error.issues()) rs::log::error("content: " + issue.text());
+            e.requestQuit();
+        }
+    });
 }
 }  // namespace
 
@@ -18,11 +33,15 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
     rs::Services& services = engine.system<rs::Services>();
     if (!settings.prefsPath.empty()) services.setPrefsPath(settings.prefsPath);
     if (!settings.eventsPath.empty()) services.eventLog().open(settings.eventsPath);
-    services.setRemoteConfig(std::make_unique<rs::FileRemoteConfig>(settings.remoteConfigPath));
+    const std::filesystem::path folder = settings.contentFolder.empty() ? GameContent::defaultFolder() : settings.contentFolder;
+    // Without a configuration of its own the game reads the defaults shipped with the content.
+    const std::string remote = settings.remoteConfigPath.empty() ? (folder / "config" / "remote.json").string()
+                                                                 : settings.remoteConfigPath;
+    services.setRemoteConfig(std::make_unique<rs::FileRemoteConfig>(remote));
     engine.system<rs::Reachability>().setForcedOffline(settings.offline);
 
     GameContent& content = engine.system<GameContent>();
-    content.load(settings.contentFolder.empty() ? GameContent::defaultFolder() : settings.contentFolder);
+    content.load(folder);
 
     registerScene(engine, kBootScene, "Boot");
     registerScene(engine, kManagersScene, "Managers");

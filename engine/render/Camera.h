@@ -9,6 +9,10 @@
 
 namespace rs {
 
+template <class T>
+class FieldList;
+
+
 struct Ray {
     Vec3 origin{0.0f};
     Vec3 direction{0, 0, 1};  // unit length
@@ -19,6 +23,9 @@ struct Ray {
 // device screen, or the render texture), origin top-left; z is the distance in front of the camera.
 class Camera : public Component {
 public:
+    // Fields content may set.
+    static void describe(FieldList<Camera>& f);
+
     enum class Projection { Perspective, Orthographic };
     using Clear = RenderPass::Clear;
 

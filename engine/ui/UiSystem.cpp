@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/Graphic.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Mask.h"
 
 namespace rs {
@@ -137,10 +138,16 @@ void UiSystem::onStage(FrameStage stage) {
     if (stage == FrameStage::Input) {
         for (const PointerEvent& e : input_.events()) handle(e);
     } else if (stage == FrameStage::PreRender) {
-        if (drawing_)
-            buildDrawList();
-        else
+        if (!drawing_) {
             drawList_.clear();
+            return;
+        }
+        buildDrawList();
+        // The renderer draws the interface over the frame, when there is one.
+        if (Renderer* renderer = engine_.findSystem<Renderer>()) {
+            auto& quads = renderer->overlay().quads;
+            quads.insert(quads.end(), drawList_.quads.begin(), drawList_.quads.end());
+        }
     }
 }
 

@@ -25,7 +25,8 @@ double CanvasLoading::NowLocalSeconds() {
 }
 
 float CanvasLoading::LoadMoment(double localSeconds) {
-    return static_cast<float>(std::fmod(localSeconds, kMomentWrap));
+    // Quarter seconds below 2^22 fit a float's 24 bits exactly; rounding down keeps "now" after it.
+    return static_cast<float>(std::floor(std::fmod(localSeconds, kMomentWrap) * 4.0) / 4.0);
 }
 
 double CanvasLoading::SecondsSince(float storedMoment, double localSecondsNow) {

@@ -37,8 +37,8 @@ public:
     enum class Step { WaitRecord, FillBar, WaitAppOpenAds, WaitGameFlow, Done };
     Step step() const { return step_; }
 
-    // Moments are kept as local-clock seconds modulo 2^22 so they stay exact to a quarter second
-    // in a float setting; a first load longer than 48 days would be reported short.
+    // Moments are kept as local-clock seconds modulo 2^22, to the quarter second below, so they
+    // are exact in a float setting; a first load longer than 48 days would be reported short.
     static float LoadMoment(double localSeconds);
     static double SecondsSince(float storedMoment, double localSecondsNow);
     static double NowLocalSeconds();

@@ -1,5 +1,8 @@
 #include <set>
 
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ShapeRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -48,6 +51,10 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     r.registerComponent<rs::CanvasGroup>("CanvasGroup");
     r.registerComponent<rs::Mask>("Mask");
     r.registerComponent<rs::Button>("Button");
+    // Drawing
+    r.registerComponent<rs::Camera>("Camera");
+    r.registerComponent<rs::Light>("Light");
+    r.registerComponent<rs::ShapeRenderer>("ShapeRenderer");
     // Game shell
     r.registerComponent<DataManager>("DataManager");
     r.registerComponent<GrandManager>("GrandManager");

@@ -10,6 +10,8 @@ void AnalyticsManager::awake() {
         return;
     }
     Ins = rs::Ref<AnalyticsManager>(this);
+    // It sits in the boot scene so the very first boot can report "start_loading", and outlives it.
+    engine().dontDestroyOnLoad(gameObject());
 }
 
 void AnalyticsManager::onDestroy() {
@@ -54,8 +56,14 @@ void AnalyticsManager::fetch(std::function<void(bool)> completionHandler) {
         }
         rs::log::warning("remote configuration fetch completed");
         services.remoteConfig().activate();
-        self->RefrectProperties();
-        if (completionHandler) completionHandler(true);
+        // The ad gateway lives in the managers' scene, which may still be loading.
+        self->engine().scheduler().when(
+            self->gameObject(), [] { return static_cast<bool>(AdsManager::Ins); },
+            [self, completionHandler] {
+                if (!self) return;
+                self->RefrectProperties();
+                if (completionHandler) completionHandler(true);
+            });
     });
 }
 
