@@ -12,10 +12,15 @@
 #include "engine/ui/UiImage.h"
 
 #include "game/core/AssetHolder.h"
+#include "game/core/AutoDestroyComp.h"
+#include "game/core/GCCollecter.h"
+#include "game/core/TriggerUltimate.h"
+#include "game/core/WobblePro.h"
 #include "game/core/CanvasInet.h"
 #include "game/core/CanvasLoading.h"
 #include "game/core/CanvasTransit.h"
 #include "game/core/DataManager.h"
+#include "game/core/ComponentGroups.h"
 #include "game/core/GameArt.h"
 #include "game/core/GameContent.h"
 #include "game/core/GrandManager.h"
@@ -33,12 +38,9 @@ std::set<std::string>& screenTypes() {
     return names;
 }
 
-template <class T>
-void screen(rs::ComponentRegistry& r) {
-    r.registerComponent<T>(T::kTypeName);
-    screenTypes().insert(T::kTypeName);
-}
 }  // namespace
+
+void registerScreenType(const std::string& typeName) { screenTypes().insert(typeName); }
 
 bool isScreenType(const std::string& typeName) { return screenTypes().count(typeName) != 0; }
 
@@ -61,10 +63,14 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     r.registerComponent<UIManager>("UIManager");
     r.registerComponent<AssetHolder>("AssetHolder");
     r.registerComponent<CanvasLoading>("CanvasLoading");
-    screen<CanvasInet>(r);
-    screen<CanvasTransit>(r);
+    registerScreen<CanvasInet>(r);
+    registerScreen<CanvasTransit>(r);
     r.registerComponent<TransitPattern>("TransitPattern");
     r.registerComponent<MaterialFloatFill>("MaterialFloatFill");
+    r.registerComponent<AutoDestroyComp>("AutoDestroyComp");
+    r.registerComponent<TriggerUltimate>("TriggerUltimate");
+    r.registerComponent<GCCollecter>("GCCollecter");
+    r.registerComponent<WobblePro>("WobblePro");
     // Services
     r.registerComponent<AdsManager>("AdsManager");
     r.registerComponent<AnalyticsManager>("AnalyticsManager");
@@ -72,6 +78,13 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     // Runner
     r.registerComponent<PlayerCon>("PlayerCon");
     r.registerComponent<LevelLabel>("LevelLabel");
+
+    registerAudioComponents(r);
+    registerCarComponents(r);
+    registerTrackComponents(r);
+    registerRunnerComponents(r);
+    registerScreenComponents(r);
+    registerMetaComponents(r);
 }
 
 void registerBuiltinAssets(rs::AssetRegistry& assets) { GameArt::registerImages(assets); }
