@@ -5,6 +5,7 @@
 void registerCarComponents(rs::ComponentRegistry& r);
 void registerTrackComponents(rs::ComponentRegistry& r);
 void registerRunnerComponents(rs::ComponentRegistry& r);
+void registerInputComponents(rs::ComponentRegistry& r);
 void registerScreenComponents(rs::ComponentRegistry& r);
 void registerMetaComponents(rs::ComponentRegistry& r);
 void registerAudioComponents(rs::ComponentRegistry& r);

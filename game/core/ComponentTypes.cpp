@@ -83,6 +83,7 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     registerCarComponents(r);
     registerTrackComponents(r);
     registerRunnerComponents(r);
+    registerInputComponents(r);
     registerScreenComponents(r);
     registerMetaComponents(r);
 }

@@ -1,0 +1,3 @@
+#include "game/core/ComponentGroups.h"
+
+void registerInputComponents(rs::ComponentRegistry&) {}
