@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/platform/Reachability.h"
+#include "engine/services/Services.h"
+#include "game/core/CanvasLoading.h"
+#include "game/core/DataManager.h"
+#include "game/core/GrandManager.h"
+#include "game/services/AppOpenAdsManager.h"
+
+namespace {
+
+struct GameplayMarker : rs::Component {};
+
+// The boot steps with hand-made scenes: scene 1 holds the game-flow and app-open managers.
+class Loading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("rs_loading_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::filesystem::remove(dir / "prefs.db");
+        e.system<rs::Services>().setPrefsPath((dir / "prefs.db").string());
+        e.system<rs::Reachability>().setOverride(true);
+        e.scenes().registerScene(1, "Managers", [](rs::Engine& en) {
+            rs::GameObject& m = en.createGameObject("managers");
+            m.addComponent<GrandManager>().isDontDesTroyOnLoad = true;
+            m.addComponent<AppOpenAdsManager>();
+        }, 30);
+        e.scenes().registerScene(2, "Gameplay", [](rs::Engine& en) { en.createGameObject("level").addComponent<GameplayMarker>(); });
+        rs::GameObject& data = e.createGameObject("data");
+        data.addComponent<DataManager>().isDontDesTroyOnLoad = true;
+        loading = &e.createGameObject("loading").addComponent<CanvasLoading>();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    rs::Engine e;
+    CanvasLoading* loading = nullptr;
+};
+
+TEST_F(Loading, BarNeverRunsAheadOfTheLoadAndFillsAtTheFixedRate) {
+    rs::Ref<CanvasLoading> ref(loading);
+    float previous = 0;
+    double maxRate = 0;
+    int frames = 0;
+    while ((ref && ref->step() == CanvasLoading::Step::FillBar) || frames < 3) {
+        e.tick(1.0 / 60);
+        ++frames;
+        if (!ref) break;
+        maxRate = std::max(maxRate, (ref->i - previous) / (1.0 / 60));
+        previous = ref->i;
+        if (frames == 10) {
+            EXPECT_LT(ref->i, 10 / 30.0f) << "the managers' load is a third done; the bar is not ahead";
+        }
+        ASSERT_LT(frames, 60 * 10);
+    }
+    EXPECT_LE(maxRate, CanvasLoading::kFillRate + 1e-3);
+    // 0.99 at 0.194212 per second is just over five seconds.
+    EXPECT_NEAR(frames / 60.0, 0.99 / CanvasLoading::kFillRate, 0.1);
+    e.runFrames(5);
+    EXPECT_NE(e.findObjectOfType<GameplayMarker>(), nullptr);
+    EXPECT_FALSE(ref) << "the boot scene went with the switch to gameplay";
+    EXPECT_EQ(AppOpenAdsManager::Instance->dropRequests, 1);
+}
+
+TEST_F(Loading, BarStandsStillWhileTimeIsStopped) {
+    e.runFrames(60);
+    const float bar = loading->i;
+    ASSERT_GT(bar, 0.0f);
+    e.time().timeScale = 0;
+    e.runFrames(120);
+    EXPECT_EQ(loading->i, bar);
+}
+
+TEST_F(Loading, FirstBootLogsTheLoadStartOnce) {
+    e.tick(1.0 / 60);
+    rs::Prefs& prefs = e.system<rs::Services>().prefs();
+    ASSERT_TRUE(prefs.has("PRF_LoadTime_Start"));
+    const float stored = prefs.getFloat("PRF_LoadTime_Start");
+    const double now = CanvasLoading::NowLocalSeconds();
+    EXPECT_GE(CanvasLoading::SecondsSince(stored, now), 0.0);
+    EXPECT_LT(CanvasLoading::SecondsSince(stored, now), 1.0);
+}
+
+TEST(LoadMoment, ElapsedAcrossTheWrap) {
+    const double wrap = 4194304.0;
+    const float start = CanvasLoading::LoadMoment(wrap * 3 - 2.0);
+    EXPECT_NEAR(CanvasLoading::SecondsSince(start, wrap * 3 + 5.0), 7.0, 0.25);
+    EXPECT_NEAR(CanvasLoading::SecondsSince(CanvasLoading::LoadMoment(1000.3), 1000.3), 0.05, 0.26);
+}
+
+}  // namespace

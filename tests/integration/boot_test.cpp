@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/ContentError.h"
+#include "engine/platform/HeadlessDriver.h"
+#include "engine/platform/Reachability.h"
+#include "engine/services/Services.h"
+#include "game/Game.h"
+#include "game/core/GameContent.h"
+#include "game/core/CanvasInet.h"
+#include "game/core/CanvasLoading.h"
+#include "game/core/DataManager.h"
+#include "game/core/GrandManager.h"
+#include "game/core/UIManager.h"
+#include "game/runner/PlayerCon.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A first launch of the real game, headless, with its own stored settings and events log.
+class Boot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("rs_boot_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    GameSettings settings(const std::string& events) {
+        GameSettings s;
+        s.prefsPath = (dir / "prefs.db").string();
+        s.eventsPath = (dir / events).string();
+        return s;
+    }
+    std::vector<std::string> events(const std::string& name) {
+        std::vector<std::string> out;
+        std::ifstream in(dir / name);
+        for (std::string line; std::getline(in, line);) {
+            const Json j = Json::parse(line);
+            if (j.contains("event")) out.push_back(j["event"]);
+        }
+        return out;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(Boot, FirstLaunchLoadsIntoGameplayAndSavesANewGameAtQuit) {
+    {
+        rs::Engine e;
+        installGame(e, settings("first.jsonl"));
+        e.system<rs::Reachability>().setOverride(true);
+        startGame(e);
+        rs::HeadlessDriver driver(e);
+        driver.runUntil([] { return static_cast<bool>(PlayerCon::ins); }, 60 * 20);
+        ASSERT_TRUE(PlayerCon::ins) << "the gameplay scene started";
+        EXPECT_EQ(e.findObjectOfType<CanvasLoading>(true), nullptr) << "the boot scene is gone";
+        EXPECT_TRUE(DataManager::ins && GrandManager::ins && UIManager::ins) << "the managers survived";
+        EXPECT_GT(e.time().time, 5.0) << "the bar takes a little over five seconds to fill";
+        driver.runFrames(10);
+    }
+    const auto first = events("first.jsonl");
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0], "start_loading");
+    EXPECT_EQ(std::count(first.begin(), first.end(), "end_loading"), 1);
+
+    rs::Prefs prefs(dir / "prefs.db");
+    const Json record = Json::parse(prefs.getString("Data"));
+    EXPECT_EQ(record.begin().key(), "dataKey");
+    EXPECT_EQ(record["dataKey"], 10320232);
+    EXPECT_EQ(record["level"], 0);
+
+    {
+        rs::Engine e;
+        installGame(e, settings("second.jsonl"));
+        e.system<rs::Reachability>().setOverride(true);
+        startGame(e);
+        rs::HeadlessDriver(e).runSeconds(8);
+    }
+    const auto second = events("second.jsonl");
+    EXPECT_EQ(std::count(second.begin(), second.end(), "start_loading"), 0);
+    EXPECT_EQ(std::count(second.begin(), second.end(), "end_loading"), 0);
+}
+
+TEST_F(Boot, OfflineStartWaitsBehindTheOfflineScreenUntilTheNetworkReturns) {
+    rs::Engine e;
+    GameSettings s = settings("offline.jsonl");
+    s.offline = true;
+    installGame(e, s);
+    startGame(e);
+    rs::HeadlessDriver driver(e);
+    driver.advance(60 * 3);
+    CanvasLoading* loading = e.findObjectOfType<CanvasLoading>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(e.time().timeScale, 0.0);
+    EXPECT_TRUE(UIManager::ins->IsUICanvasOpened<CanvasInet>());
+    const float bar = loading->i;
+    driver.advance(60 * 10);
+    EXPECT_EQ(loading->i, bar) << "the bar stands still while offline";
+    EXPECT_FALSE(PlayerCon::ins);
+
+    e.system<rs::Reachability>().setForcedOffline(false);
+    e.system<rs::Reachability>().setOverride(true);
+    driver.runUntil([] { return static_cast<bool>(PlayerCon::ins); }, 60 * 20);
+    EXPECT_TRUE(PlayerCon::ins);
+    EXPECT_EQ(e.time().timeScale, 1.0);
+    EXPECT_FALSE(UIManager::ins->IsUICanvasOpened<CanvasInet>());
+}
+
+TEST_F(Boot, BrokenContentStopsWithTheFileAndField) {
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::copy(GameContent::defaultFolder(), content, std::filesystem::copy_options::recursive);
+    Json boot = Json::parse(std::ifstream(content / "scenes" / "Boot.json"));
+    boot["children"][0]["components"][0]["fields"]["isDontDesTroyOnLoad"] = "yes";
+    std::ofstream(content / "scenes" / "Boot.json") << boot.dump(1);
+    const auto issues = GameContent::check(content);
+    ASSERT_FALSE(issues.empty());
+    EXPECT_NE(issues[0].file.find("Boot.json"), std::string::npos);
+    EXPECT_NE(issues[0].pointer.find("isDontDesTroyOnLoad"), std::string::npos);
+}
+
+}  // namespace
