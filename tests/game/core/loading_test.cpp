@@ -39,7 +39,7 @@ protected:
     CanvasLoading* loading = nullptr;
 };
 
-TEST_F(Loading, BarNeverRunsAheadOfTheLoadAndFillsAtTheFixedRate) {
+TEST_F(Loading, AQuickLoadFillsTheBarAtTheFixedRateThenSwitchesToGameplay) {
     rs::Ref<CanvasLoading> ref(loading);
     float previous = 0;
     double maxRate = 0;
@@ -50,9 +50,6 @@ TEST_F(Loading, BarNeverRunsAheadOfTheLoadAndFillsAtTheFixedRate) {
         if (!ref) break;
         maxRate = std::max(maxRate, (ref->i - previous) / (1.0 / 60));
         previous = ref->i;
-        if (frames == 10) {
-            EXPECT_LT(ref->i, 10 / 30.0f) << "the managers' load is a third done; the bar is not ahead";
-        }
         ASSERT_LT(frames, 60 * 10);
     }
     EXPECT_LE(maxRate, CanvasLoading::kFillRate + 1e-3);
@@ -62,6 +59,21 @@ TEST_F(Loading, BarNeverRunsAheadOfTheLoadAndFillsAtTheFixedRate) {
     EXPECT_NE(e.findObjectOfType<GameplayMarker>(), nullptr);
     EXPECT_FALSE(ref) << "the boot scene went with the switch to gameplay";
     EXPECT_EQ(AppOpenAdsManager::Instance->dropRequests, 1);
+}
+
+TEST_F(Loading, ASlowLoadHoldsTheBarBack) {
+    e.scenes().registerScene(1, "Managers", [](rs::Engine& en) {
+        rs::GameObject& m = en.createGameObject("managers");
+        m.addComponent<GrandManager>();
+        m.addComponent<AppOpenAdsManager>();
+    }, 600);  // ten seconds: slower than the bar
+    e.tick(1.0 / 60);  // the record loads and the managers' load starts
+    for (int frame = 1; frame <= 300; ++frame) {
+        e.tick(1.0 / 60);
+        const float loaded = std::min(1.0f, frame / 600.0f);  // progress ÷ 0.9
+        ASSERT_LE(loading->i, loaded + CanvasLoading::kFillRate / 60 + 1e-5) << "frame " << frame;
+    }
+    EXPECT_GT(loading->i, 0.4f);
 }
 
 TEST_F(Loading, BarStandsStillWhileTimeIsStopped) {
