@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Screenshots.h"
 #include "engine/render/GlDevice.h"
@@ -115,11 +117,18 @@ void Window::handle(const SDL_Event& e) {
             input.push({PointerEvent::Type::Up, 0, windowToDevice({e.button.x, e.button.y})});
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym != SDLK_F12 || e.key.repeat) break;
-            if (onScreenshotKey)
-                onScreenshotKey();
-            else
-                engine_.system<Screenshots>().captureNext();
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F12) {
+                if (onScreenshotKey)
+                    onScreenshotKey();
+                else
+                    engine_.system<Screenshots>().captureNext();
+            } else if (e.key.keysym.sym == SDLK_F8) {
+                // Lets a developer try the offline path without pulling the cable.
+                Reachability& net = engine_.system<Reachability>();
+                net.setForcedOffline(!net.forcedOffline());
+                log::info(net.forcedOffline() ? "network forced off (F8)" : "network back to the host's state (F8)");
+            }
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !paused_) {

@@ -8,6 +8,7 @@
 
 #include "GlTestSupport.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Reachability.h"
 #include "engine/platform/Screenshots.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Camera.h"
@@ -99,6 +100,18 @@ TEST(Letterbox, FitsTheFrameAndCentresTheBars) {
     EXPECT_EQ(GlDevice::letterbox(1080, 2400, 1000, 1200), Vec4(230, 0, 540, 1200)) << "bars at the sides";
     EXPECT_EQ(GlDevice::letterbox(1080, 2400, 540, 1400), Vec4(0, 100, 540, 1200)) << "bars top and bottom";
     EXPECT_EQ(GlDevice::letterbox(1080, 2400, 0, 0), Vec4(0.0f));
+}
+
+TEST_F(WindowTest, F8TogglesTheNetworkForTrying) {
+    Reachability& net = engine.system<Reachability>();
+    net.setOverride(true);
+    SDL_Event f8{};
+    f8.type = SDL_KEYDOWN;
+    f8.key.keysym.sym = SDLK_F8;
+    window->handle(f8);
+    EXPECT_FALSE(net.reachable());
+    window->handle(f8);
+    EXPECT_TRUE(net.reachable());
 }
 
 TEST_F(WindowTest, ScreenshotsEveryHalfSecondAreNumberedPngsOfTheFrame) {
