@@ -34,9 +34,17 @@ void Transform::setLocalScale(const Vec3& s) {
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        // T * R * S written out: the rotation's columns scaled, the translation in the last column.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        Mat4 local(Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f), Vec4(r[2] * localScale_.z, 0.0f),
+                   Vec4(localPosition_, 1.0f));
+        if (parent_) {
+            world_ = parent_->localToWorldMatrix() * local;
+            worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        } else {
+            world_ = local;
+            worldRotation_ = localRotation_;
+        }
         dirty_ = false;
     }
     return world_;
@@ -45,7 +53,8 @@ const Mat4& Transform::localToWorldMatrix() const {
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    localToWorldMatrix();  // refreshes the cached world rotation with the matrix
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
