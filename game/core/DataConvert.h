@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "game/core/GameData.h"
+#include "game/core/PrefKeys.h"
 
 // Reads and writes the save record's JSON text.
 class DataConvert {
 public:
-    static constexpr const char* key = "Data";
+    static constexpr const char* key = PrefKeys::Data;
 
     struct ReadResult {
         std::optional<GameData> data;     // none: empty text, or text that is no JSON object

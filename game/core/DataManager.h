@@ -3,6 +3,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/core/DataConvert.h"
 #include "game/core/GameData.h"
+#include "game/core/PrefKeys.h"
 #include "game/core/SingleTons.h"
 
 // Owns the save record: loads, repairs and migrates it at start, saves it on the save triggers.
@@ -10,8 +11,8 @@ class DataManager : public SingleTons<DataManager> {
 public:
     static constexpr int dataKey = GameData::kNewGameKey;
     static constexpr int itemDictVer = 6;
-    static constexpr const char* TIME_PLAY = "TimePlayPro";
-    static constexpr const char* FAIL_TIME = "Fail time";
+    static constexpr const char* TIME_PLAY = PrefKeys::TimePlayPro;
+    static constexpr const char* FAIL_TIME = PrefKeys::FailTime;
     // Where a stored record that cannot be read is kept instead of being overwritten.
     static constexpr const char* CORRUPT_KEY = "Data.corrupt";
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/core/PrefKeys.h"
 
 // Shader property names, tags and layout constants shared across the game. The property
 // identifiers are looked up once, on first use.
@@ -31,6 +32,6 @@ struct Variables {
     static constexpr const char* BLIT_BRUSH_HEIGHT = "_BrushHeight";
     static constexpr const char* BLIT_POS = "_Pos";
 
-    static constexpr const char* PREF_KEY_LOAD_TIME_START = "PRF_LoadTime_Start";
-    static constexpr const char* PREF_KEY_LOAD_TIME_END = "PRF_LoadTime_End";
+    static constexpr const char* PREF_KEY_LOAD_TIME_START = PrefKeys::LoadTimeStart;
+    static constexpr const char* PREF_KEY_LOAD_TIME_END = PrefKeys::LoadTimeEnd;
 };
