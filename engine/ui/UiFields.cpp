@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/content/Fields.h"
+#include "engine/ui/SpriteField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -29,38 +30,6 @@ constexpr auto enumNames(FillMethod) {
                       EnumName<FillMethod>{FillMethod::Vertical, "Vertical"},
                       EnumName<FillMethod>{FillMethod::Radial360, "Radial360"}};
 }
-
-// A sprite is an image asset's name, or {"image": name, "rect": [x, y, w, h], "border": [l, b, r, t]}.
-template <>
-struct FieldCodec<Sprite> {
-    static std::string expected() { return "an image name or an object with \"image\""; }
-    static bool read(const Json& j, Sprite& out, FieldContext& ctx, const JsonPointer& at) {
-        if (j.is_null()) {
-            out = Sprite{};
-            return true;
-        }
-        const Json* name = j.is_string() ? &j : (j.is_object() && j.contains("image") ? &j["image"] : nullptr);
-        if (!name || !name->is_string()) return ctx.expected(at, expected(), j);
-        std::shared_ptr<Image> image = ctx.assets ? ctx.assets->find<Image>(name->get<std::string>()) : nullptr;
-        if (!image) {
-            ctx.fail(j.is_string() ? at : at / "image", "no image named \"" + name->get<std::string>() + "\"");
-            return false;
-        }
-        Sprite s{image.get(), {0, 0, 0, 0}, {0, 0, 0, 0}};
-        bool ok = true;
-        if (j.is_object()) {
-            if (j.contains("rect")) ok = FieldCodec<Vec4>::read(j["rect"], s.rect, ctx, at / "rect") && ok;
-            if (j.contains("border")) ok = FieldCodec<Vec4>::read(j["border"], s.border, ctx, at / "border") && ok;
-        }
-        if (ok) out = s;
-        return ok;
-    }
-    static Json write(const Sprite& s, const WriteContext&) {
-        // Assets are written by name only where the registry knows the name; a bare sprite writes null.
-        (void)s;
-        return nullptr;
-    }
-};
 
 void Canvas::describe(FieldList<Canvas>& f) {
     f.field("sortingOrder", &Canvas::sortingOrder)
