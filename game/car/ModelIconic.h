@@ -1,9 +1,25 @@
 #pragma once
-#include "engine/core/Engine.h"
+#include <vector>
 
-// The character model stage. Its looks come with the car's appearance; the level reload hides it now.
+#include "engine/content/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/render/Camera.h"
+
+// The character model stage of the unlock congratulation: one model per character, shown through
+// its own camera. It survives scene changes and starts hidden.
 class ModelIconic : public rs::Component {
 public:
     inline static rs::Ref<ModelIconic> cur;
-    void Hide() { gameObject().setActive(false); }
+
+    std::vector<rs::Ref<rs::GameObject>> models;  // by HumanType
+    rs::Ref<rs::Camera> cam;
+
+    static void describe(rs::FieldList<ModelIconic>& f) {
+        f.field("models", &ModelIconic::models).field("cam", &ModelIconic::cam);
+    }
+
+    void awake() override;
+    // Shown with exactly the save record's current character active, or hidden.
+    void Enable(bool isOn);
+    void Hide() { Enable(false); }
 };

@@ -1,9 +1,19 @@
 #pragma once
+#include <array>
+
+#include "engine/content/Fields.h"
 
 // Enumerations shared across subsystems and stored in the save record by value.
 
 enum class CarType { Sedan = 0, Truck = 1, Bike = 2, OptimusPrime = 3, Porsche = 4, Jeep = 5, Lamboghini = 6 };
 inline constexpr int kCarTypeCount = 7;
+constexpr auto enumNames(CarType) {
+    using C = CarType;
+    return std::array{rs::EnumName<C>{C::Sedan, "Sedan"},     rs::EnumName<C>{C::Truck, "Truck"},
+                      rs::EnumName<C>{C::Bike, "Bike"},       rs::EnumName<C>{C::OptimusPrime, "OptimusPrime"},
+                      rs::EnumName<C>{C::Porsche, "Porsche"}, rs::EnumName<C>{C::Jeep, "Jeep"},
+                      rs::EnumName<C>{C::Lamboghini, "Lamboghini"}};
+}
 
 enum class HumanType { Dapperman = 0, BadBoi = 1, F1_Racer = 2, TheKing = 3, FatRich = 4 };
 inline constexpr int kHumanTypeCount = 5;
