@@ -245,7 +245,8 @@ const Template& TemplateLibrary::loadString(std::string name, std::string_view t
                                                       existing->file});
     Json j;
     try {
-        j = Json::parse(text.begin(), text.end());
+        // Comments are allowed: generated files name their generator in a header comment.
+        j = Json::parse(text.begin(), text.end(), nullptr, true, true);
     } catch (const Json::exception& e) {
         throw ContentError(ContentIssue{file, "", "not valid JSON: " + parseMessage(e.what())});
     }
