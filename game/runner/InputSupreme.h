@@ -30,6 +30,9 @@ public:
     std::function<void()> onFirstClickAction;
     bool isFirstClickAvailable = false;
 
+    // The finger travel that steers by `units`, for a bot finger aiming at a lateral position.
+    static float PixelsFor(float units) { return p2u > 0.0f ? units / p2u : 0.0f; }
+
     static void ResetInput();
     static void LockInput(bool isLock) { isPAuse = isLock; }
     // The next pointer-down on the surface runs `action` once.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,7 @@ struct TallCase {
     int width, height;
     float factor;
 };
+std::ostream& operator<<(std::ostream& o, const TallCase& c) { return o << c.width << "x" << c.height; }
 
 class TallScreen : public CameraRig, public ::testing::WithParamInterface<TallCase> {};
 
@@ -126,6 +129,9 @@ struct ExtraCase {
     Vec3 addOffset, addRotate;
     Vec3 position;  // of the rig, node at (0, 0, 0) and no drift
 };
+std::ostream& operator<<(std::ostream& o, const ExtraCase& c) {
+    return o << "offset y " << c.addOffset.y << " yaw " << c.addRotate.y;
+}
 
 class ExtraOffset : public CameraRig, public ::testing::WithParamInterface<ExtraCase> {};
 
@@ -215,6 +221,7 @@ struct ShakeCase {
     float duration, degrees;
     int vibrato;
 };
+std::ostream& operator<<(std::ostream& o, const ShakeCase& c) { return o << "strength " << c.strength; }
 
 class ShakeSettings : public ::testing::TestWithParam<ShakeCase> {};
 

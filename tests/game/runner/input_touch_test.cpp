@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "game/runner/InputSupreme.h"
@@ -59,6 +61,9 @@ struct WidthCase {
     float dragPixels;
     float worldUnits;
 };
+std::ostream& operator<<(std::ostream& o, const WidthCase& c) {
+    return o << c.width << "x" << c.height << " panel " << c.panelWidth << " drag " << c.dragPixels;
+}
 
 class SteeringPerPixel : public TouchSurface, public ::testing::WithParamInterface<WidthCase> {};
 
@@ -68,6 +73,8 @@ TEST_P(SteeringPerPixel, SameFingerSweepSameSteeringOnEveryWidth) {
     const float cx = static_cast<float>(c.width) / 2;
     EXPECT_NEAR(dragSum({cx - c.dragPixels / 2, static_cast<float>(c.height) / 2}, c.dragPixels, 4), c.worldUnits,
                 1e-4f);
+    // A bot finger asks the way back: the same pixels for the same units.
+    EXPECT_NEAR(InputSupreme::PixelsFor(c.worldUnits), c.dragPixels, 1e-2f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SteeringPerPixel,
@@ -212,6 +219,7 @@ struct KnobCase {
     Vec2 knob;
     Vec3 moveDir;
 };
+std::ostream& operator<<(std::ostream& o, const KnobCase& c) { return o << "from (" << c.from.x << ", " << c.from.y << ")"; }
 
 class JoystickDrag : public Joystick, public ::testing::WithParamInterface<KnobCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
@@ -58,6 +60,9 @@ struct SnapCase {
     Vec2 dropAt;  // where the press point is let go (canvas)
     double notHomeAt, homeAt;
 };
+std::ostream& operator<<(std::ostream& o, const SnapCase& c) {
+    return o << "drop at (" << c.dropAt.x << ", " << c.dropAt.y << ")";
+}
 
 class DragSnapBack : public DragElement, public ::testing::WithParamInterface<SnapCase> {};
 
