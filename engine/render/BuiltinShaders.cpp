@@ -72,6 +72,122 @@ void main() {
 }
 )";
 
+// Car paint. The paint cross-fades from "GLB_COLOR" to "GLB_COLOR_2" as "GLB_FLOAT" goes 0 to 1;
+// "_GlobalCarDirt" (-0.024 clean, 0.482 fully dirty) grows brown speckles over it; "_Decal" lies on
+// top where "_DecalOn" is 1; "_glitter_strength" adds twinkling sparkles, "_Shiny" a highlight
+// pulse and "_Emit_color" light of its own. Lit like "Lit", with a soft gloss.
+const char* kCarVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 rs_Model;
+uniform mat4 rs_ViewProj;
+uniform mat3 rs_NormalMatrix;
+uniform vec4 _MainTex_ST;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_local;
+out vec3 v_world;
+void main() {
+    v_normal = rs_NormalMatrix * a_normal;
+    v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_color = a_color;
+    v_local = a_position;
+    vec4 world = rs_Model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    gl_Position = rs_ViewProj * world;
+}
+)";
+
+const char* kCarFragment = R"(#version 300 es
+precision mediump float;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_local;
+in vec3 v_world;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 GLB_COLOR;
+uniform vec4 GLB_COLOR_2;
+uniform float GLB_FLOAT;
+uniform float _GlobalCarDirt;
+uniform sampler2D _Decal;
+uniform float _DecalOn;
+uniform vec4 _Emit_color;
+uniform float _glitter_strength;
+uniform float _Shiny;
+uniform float _Gloss;
+uniform vec3 rs_CameraPos;
+uniform vec3 rs_LightDir;
+uniform vec3 rs_LightColor;
+uniform vec3 rs_Ambient;
+uniform float rs_Time;
+out vec4 fragColor;
+
+float hash(vec3 p) {
+    p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x),
+                   mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
+                   mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+
+void main() {
+    vec4 base = texture(_MainTex, v_uv) * _Color * v_color;
+    vec3 paint = mix(GLB_COLOR.rgb, GLB_COLOR_2.rgb, clamp(GLB_FLOAT, 0.0, 1.0));
+    vec3 albedo = paint * base.rgb;
+    vec4 decal = texture(_Decal, v_uv);
+    albedo = mix(albedo, decal.rgb, decal.a * clamp(_DecalOn, 0.0, 1.0));
+
+    // Speckles appear where the noise falls under the dirt level, so more dirt covers more paint.
+    float n = noise(v_local * 5.0) * 0.6 + noise(v_local * 19.0) * 0.4;
+    float dirt = smoothstep(n - 0.06, n + 0.06, _GlobalCarDirt * 1.7);
+    vec3 mud = vec3(0.43, 0.31, 0.19) * (0.7 + 0.5 * noise(v_local * 47.0));
+    albedo = mix(albedo, mud, dirt * 0.92);
+
+    vec3 normal = normalize(v_normal);
+    vec3 toLight = -rs_LightDir;
+    vec3 toEye = normalize(rs_CameraPos - v_world);
+    float diffuse = max(dot(normal, toLight), 0.0);
+    float gloss = _Gloss * (1.0 - dirt);
+    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 24.0) * gloss;
+    vec3 color = albedo * (rs_Ambient + rs_LightColor * diffuse) + rs_LightColor * highlight;
+
+    float cell = hash(floor(v_local * 40.0) + floor(rs_Time * 3.0));
+    float sparkle = smoothstep(0.93, 1.0, cell) * clamp(_glitter_strength, 0.0, 1.0);
+    color += vec3(1.0, 0.95, 0.8) * sparkle * 1.5 + albedo * 0.12 * _glitter_strength;
+    color += vec3(0.55) * clamp(_Shiny, 0.0, 1.0);
+    color += _Emit_color.rgb * _Emit_color.a;
+    fragColor = vec4(color, base.a);
+}
+)";
+
+std::shared_ptr<Shader> makeCar() {
+    auto s = std::make_shared<Shader>("Car", kCarVertex, kCarFragment);
+    s->setDefaultVector("_Color", Vec4(1.0f));
+    s->setDefaultVector("_MainTex_ST", Vec4(1, 1, 0, 0));
+    s->setDefaultVector("GLB_COLOR", Vec4(1.0f));
+    s->setDefaultVector("GLB_COLOR_2", Vec4(1.0f));
+    s->setDefaultFloat("GLB_FLOAT", 0.0f);
+    s->setDefaultFloat("_GlobalCarDirt", -0.024f);
+    s->setDefaultFloat("_DecalOn", 0.0f);
+    s->setDefaultVector("_Emit_color", Vec4(0, 0, 0, 1));
+    s->setDefaultFloat("_glitter_strength", 0.0f);
+    s->setDefaultFloat("_Shiny", 0.0f);
+    s->setDefaultFloat("_Gloss", 0.35f);
+    return s;
+}
+
 std::shared_ptr<Shader> make(const char* name, const char* fragment, bool transparent, CullMode cull) {
     auto s = std::make_shared<Shader>(name, kMeshVertex, fragment);
     s->setDefaultVector("_Color", Vec4(1.0f));
@@ -94,6 +210,7 @@ std::shared_ptr<Shader> Shader::find(std::string_view name) {
         {"Transparent", make("Transparent", kUnlitFragment, true, CullMode::Back)},
         {"Sprite", make("Sprite", kUnlitFragment, true, CullMode::None)},
         {"Text", make("Text", kTextFragment, true, CullMode::None)},
+        {"Car", makeCar()},
     };
     auto it = builtins.find(name);
     return it == builtins.end() ? nullptr : it->second;

@@ -69,8 +69,9 @@ public:
     static const ShaderValue* findGlobal(int property);
     static void clearGlobals();
 
-    // The shaders that come with the engine: "Lit", "Unlit", "Transparent", "Sprite", "Text".
-    // Lit, Unlit and Transparent read "_Color", "_MainTex" and "_MainTex_ST".
+    // The shaders that come with the engine: "Lit", "Unlit", "Transparent", "Sprite", "Text", "Car".
+    // Lit, Unlit, Transparent and Car read "_Color", "_MainTex" and "_MainTex_ST"; Car also reads
+    // the paint values (see BuiltinShaders.cpp).
     static std::shared_ptr<Shader> find(std::string_view name);
 
 private:

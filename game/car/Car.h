@@ -210,5 +210,16 @@ protected:
     void swapToCleanMaterials();
 
 private:
-    std::vector<std::shared_ptr<rs::Material>> cleanMats_;  // made once: main, then per sub renderer
+    struct MaterialSlot {
+        rs::Ref<rs::MeshRenderer> renderer;
+        int slot = 0;
+        std::shared_ptr<rs::Material> material;
+    };
+    std::vector<MaterialSlot> boundMaterials_;
+    std::shared_ptr<rs::Material> cleanMat_;  // made once, shared by the main renderers
+    std::vector<std::shared_ptr<rs::Material>> subCleanMats_;
+    // The wheel spin's time scale: new wheels of a swap take it, so a paused car stays paused.
+    double spinScale_ = 0.0;
+    rs::Tween colorFade_;
+    inline static rs::Tween dirtFade_;
 };

@@ -1,0 +1,612 @@
+#include "game/car/Car.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/tween/TweenManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/car/CarRender.h"
+#include "game/car/CarSeams.h"
+#include "game/car/CartPartSO.h"
+#include "game/car/VehiclePart.h"
+#include "game/core/ExtensionMethodUltimate.h"
+#include "game/core/Variables.h"
+
+const int Car::EMIT_COLOR = rs::Shader::propertyToId("_Emit_color");
+const int Car::KEY = rs::Shader::propertyToId("_glitter_strength");
+const int Car::GLB_COLOR_2 = rs::Shader::propertyToId("GLB_COLOR_2");
+
+namespace {
+const int kDecalOn = rs::Shader::propertyToId("_DecalOn");
+const int kGloss = rs::Shader::propertyToId("_Gloss");
+
+rs::TweenManager& tweensOf(const rs::Component& c) { return c.engine().system<rs::TweenManager>(); }
+rs::Transform* nodeOf(const rs::Ref<rs::GameObject>& ref) { return ref ? &ref->transform() : nullptr; }
+rs::Transform* nodeAt(const std::vector<rs::Ref<rs::GameObject>>& list, size_t i) {
+    return i < list.size() ? nodeOf(list[i]) : nullptr;
+}
+int slotAt(const std::vector<int>& slots, size_t i) { return i < slots.size() ? slots[i] : 0; }
+}  // namespace
+
+std::shared_ptr<rs::Material> CarMaterial::make() const {
+    auto m = rs::Material::create(shader);
+    m->setFloat(kGloss, gloss);
+    m->setColor(rs::Material::colorId(), color);
+    return m;
+}
+
+void Car::describe(rs::FieldList<Car>& f) {
+    f.field("carType", &Car::carType)
+        .field("bodyTrans", &Car::bodyTrans)
+        .field("rootBodyPos", &Car::rootBodyPos)
+        .field("rotatePivot", &Car::rotatePivot)
+        .field("tireRootTransList", &Car::tireRootTransList)
+        .field("isRightTire", &Car::isRightTire)
+        .field("tireTransList", &Car::tireTransList)
+        .field("carRootSpringTransList", &Car::carRootSpringTransList)
+        .field("pivotPair", &Car::pivotPair)
+        .field("centerPipe", &Car::centerPipe)
+        .field("curTirePart", &Car::curTirePart)
+        .field("carDefaultValue", &Car::carDefaultValue)
+        .field("tireDefaultValue", &Car::tireDefaultValue)
+        .field("rotateSpeed", &Car::rotateSpeed)
+        .field("maxAngle", &Car::maxAngle)
+        .field("maxDist", &Car::maxDist)
+        .field("isRotateOnPartAttach", &Car::isRotateOnPartAttach)
+        .field("isSpring", &Car::isSpring)
+        .field("springStrength", &Car::springStrength)
+        .field("springDamper", &Car::springDamper)
+        .field("suspensionRestDis", &Car::suspensionRestDis)
+        .field("colliderCenter", &Car::colliderCenter)
+        .field("colliderSize", &Car::colliderSize)
+        .field("defaultColor", &Car::defaultColor)
+        .field("rend", &Car::rend)
+        .field("matIndex", &Car::matIndex)
+        .field("subRend", &Car::subRend)
+        .field("subMatIndex", &Car::subMatIndex)
+        .field("cleanMaterial", &Car::cleanMaterial)
+        .field("subCleanMat", &Car::subCleanMat)
+        .field("isCarBackLight", &Car::isCarBackLight)
+        .field("carBackLightRend", &Car::carBackLightRend)
+        .field("offBackLightColor", &Car::offBackLightColor)
+        .field("onBackLightColor", &Car::onBackLightColor)
+        .field("carTrailObjects", &Car::carTrailObjects)
+        .field("megaJumpStuff", &Car::megaJumpStuff)
+        .field("backRainbowObject", &Car::backRainbowObject)
+        .field("twinkleObject", &Car::twinkleObject)
+        .field("crownObject", &Car::crownObject)
+        .field("stickerRend", &Car::stickerRend)
+        .field("camBrushRestTrans", &Car::camBrushRestTrans)
+        .field("camGlassCleanRestTrans", &Car::camGlassCleanRestTrans)
+        .field("camStickerRest", &Car::camStickerRest)
+        .field("needToBrushObject", &Car::needToBrushObject)
+        .field("needToBrushRend", &Car::needToBrushRend)
+        .field("glassObject", &Car::glassObject)
+        .field("glassRend", &Car::glassRend);
+}
+
+// --- Creation --------------------------------------------------------------------------------
+
+void Car::awake() {
+    gameObject().setTag(Variables::TAG_CAR);
+    if (!gameObject().getComponent<rs::Rigidbody>()) {
+        auto& body = gameObject().addComponent<rs::Rigidbody>();
+        body.isKinematic = true;
+        body.useGravity = false;
+    }
+    carRigid = gameObject().getComponent<rs::Rigidbody>();
+    if (!gameObject().getComponent<rs::BoxCollider>()) {
+        auto& box = gameObject().addComponent<rs::BoxCollider>();
+        box.center = colliderCenter;
+        box.size = colliderSize;
+    }
+
+    buildMaterials();
+    Refresh();
+    tireTweenList.clear();
+    for (const auto& wheel : tireRootTransList)
+        tireTweenList.push_back(wheel ? makeSpinTween(wheel->transform(), spinScale_) : rs::Tween());
+    EnableCarTrail(true);
+    SetupFormula();
+}
+
+void Car::start() {
+    keepMaterials();
+    if (needToBrushObject) needToBrushObject->setActive(false);
+}
+
+rs::Tween Car::makeSpinTween(rs::Transform& wheel, double timeScale) {
+    rs::Ref<rs::GameObject> node(&wheel.gameObject());
+    const rs::Quat base = wheel.localRotation();
+    return tweensOf(*this)
+        .fromTo<float>(0.0f, 360.0f, kSpinTurnSeconds,
+                       [node, base](float angle) {
+                           if (node)
+                               node->transform().setLocalRotation(
+                                   base * glm::angleAxis(glm::radians(angle), rs::Vec3(1, 0, 0)));
+                       })
+        .setEase(rs::Ease::Linear)
+        .setLoops(-1, rs::LoopType::Restart)
+        .setLink(wheel.gameObject())
+        .setTimeScale(timeScale);
+}
+
+// --- Size values -----------------------------------------------------------------------------
+
+void Car::SetupFormula() {
+    if (rotatePivot) rootRotatePivotPos = rotatePivot->transform().localPosition();
+    carValue = carDefaultValue;
+    tireValue = tireDefaultValue;
+    if (bodyTrans) {
+        const rs::Vec3 body = bodyTrans->transform().position();
+        const rs::Vec3 root = transform().position();
+        defaultHeight = body.y - root.y;
+        defaultOffsetBodyFromRoot = body.z - root.z;
+    }
+    tireOffset.assign(4, 0.0f);
+    for (size_t k = 0; k < 4; ++k) {
+        rs::Transform* a = nodeAt(pivotPair, 2 * k + 4);
+        rs::Transform* b = nodeAt(pivotPair, 2 * k + 5);
+        if (a && b) tireOffset[k] = b->position().x - a->position().x;
+    }
+    defaultSpringStrength = springStrength;
+    defaultSpringDamper = springDamper;
+    defaultSuspensionRestDist = suspensionRestDis;
+}
+
+void Car::FormulaProCar(float value, Formula formula) {
+    const float root = carValue;
+    const float target = ApplyFormula(root, value, formula);
+    rs::Ref<Car> self(this);
+    tweensOf(*this)
+        .fromTo<float>(0.0f, 1.0f, kFormulaSeconds,
+                       [self, root, target](float t) {
+                           if (!self) return;
+                           self->carValue = root + std::clamp(t, 0.0f, 1.0f) * (target - root);
+                           self->HandleCarValue();
+                       })
+        .setEase(rs::Ease::Linear)
+        .setLink(gameObject());
+}
+
+void Car::FormulaProTire(float value, Formula formula) {
+    const float root = tireValue;
+    const float target = ApplyFormula(root, value, formula);
+    rs::Ref<Car> self(this);
+    tweensOf(*this)
+        .fromTo<float>(0.0f, 1.0f, kFormulaSeconds,
+                       [self, root, target](float t) {
+                           if (!self) return;
+                           self->tireValue = root + std::clamp(t, 0.0f, 1.0f) * (target - root);
+                           self->HandleCarValue();
+                       })
+        .setEase(rs::Ease::Linear)
+        .setLink(gameObject());
+}
+
+void Car::HandleCarValue() {
+    const float b = carValue / carDefaultValue;
+    const float w = tireValue / tireDefaultValue;
+    const float m = std::max(b, w);
+    const rs::Transform& car = transform();
+    const rs::Vec3 right = car.right(), forward = car.forward(), up = car.up();
+
+    if (bodyTrans)
+        bodyTrans->transform().setPosition(car.position() + forward * (b * defaultOffsetBodyFromRoot) +
+                                           up * (w * defaultHeight));
+
+    // The wheel pivots stand on the ground plane, spread from their axle centre by the larger scale.
+    static constexpr size_t kWheelPivot[4] = {5, 7, 9, 11};
+    static constexpr size_t kAxle[4] = {1, 1, 3, 3};
+    for (size_t k = 0; k < 4 && k < tireOffset.size(); ++k) {
+        rs::Transform* pivot = nodeAt(pivotPair, kWheelPivot[k]);
+        rs::Transform* axle = nodeAt(pivotPair, kAxle[k]);
+        if (!pivot || !axle) continue;
+        const rs::Vec3 p = axle->position();
+        const float s = m * tireOffset[k];
+        pivot->setPosition(rs::Vec3(p.x + right.x * s, right.y * s, p.z + right.z * s));
+    }
+    for (const auto& t : tireTransList)
+        if (t) t->transform().setLocalScale(rs::Vec3(w));
+    for (const auto& pipe : centerPipe)
+        if (pipe) pipe->transform().setLocalScale(rs::Vec3(w / b));
+    if (bodyTrans) bodyTrans->transform().setLocalScale(rs::Vec3(b));
+    if (rotatePivot) rotatePivot->transform().setLocalPosition(rootRotatePivotPos * b);
+}
+
+// --- Parts -----------------------------------------------------------------------------------
+
+void Car::AssignPartInfo(VehiclePart& part) {
+    currentEquipPartList.push_back(part.vehiclePartType);
+    HandleDuplicateCategory(part);
+}
+
+void Car::HandleDuplicateCategory(VehiclePart& part) {
+    const CarCategory category = part.Cpd().carCategory;
+    if (category != CarCategory::None) {
+        for (size_t i = 0; i < currentPartList.size();) {
+            VehiclePart* held = currentPartList[i].get();
+            if (!held || held->Cpd().carCategory != category) {
+                ++i;
+                continue;
+            }
+            const VehiclePartType replaced = held->vehiclePartType;
+            currentPartList.erase(currentPartList.begin() + static_cast<long>(i));
+            auto first = std::find(currentEquipPartList.begin(), currentEquipPartList.end(), replaced);
+            if (first != currentEquipPartList.end()) currentEquipPartList.erase(first);
+        }
+    }
+    currentPartList.emplace_back(&part);
+}
+
+CarPartDetail Car::GetRandomCarPartDetail() {
+    if (!randomPart) randomPart = CartPartSO::FetchSuitableParts(carType);
+    if (randomPart->empty()) {
+        // More auto-filled gates than the catalogue can serve: a default part rather than a crash.
+        rs::log::warning("no part left to draw for this car");
+        return CarPartDetail{};
+    }
+    const int index = engine().random().range(0, static_cast<int>(randomPart->size()));
+    return CartPartSO::SubtractWithNeighbour(*randomPart, index);
+}
+
+void Car::ActionOnAddPArt(VehiclePartType) {
+    rs::TweenManager& tweens = tweensOf(*this);
+    if (isRotateOnPartAttach) {
+        isEffectPlaying = true;
+        rs::Ref<Car> self(this);
+        tweens
+            .rotate(transform(), transform().eulerAngles() + rs::Vec3(0, 360, 0), 0.42, rs::RotateMode::Beyond360,
+                    rs::TweenSpace::Local)
+            .setEase(rs::Ease::OutSine)
+            .onComplete([self]() {
+                if (self) self->isEffectPlaying = false;
+            });
+    } else if (bodyTrans) {
+        tweens.punch(bodyTrans->transform(), rs::TransformProperty::Position, rs::Vec3(0, 0.18f, 0), 0.46, 10.0f,
+                     0.42f);
+    }
+}
+
+// --- Tires -----------------------------------------------------------------------------------
+
+void Car::ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
+    if (list.empty() || !list[0]) return;
+    if (auto* first = list[0]->getComponent<VehiclePart>()) curTirePart = first->vehiclePartType;
+    const float mul = carType == CarType::Porsche ? kPorscheTireScale : 1.0f;
+    auto reacted = std::make_shared<bool>(false);
+    rs::TweenManager& tweens = tweensOf(*this);
+    rs::Transform* showcase = CarSeams::partShowcaseTrans ? CarSeams::partShowcaseTrans() : nullptr;
+    rs::Ref<Car> self(this);
+    tireRootTransList.resize(std::max<size_t>(tireRootTransList.size(), 4));
+    tireTweenList.resize(tireRootTransList.size());
+
+    for (size_t i = 0; i < 4 && i < list.size(); ++i) {
+        if (!list[i]) continue;
+        tireTweenList[i].kill();
+        rs::Transform* old = nodeOf(tireRootTransList[i]);
+        rs::Transform* parent = old ? old->parent() : nullptr;
+        const rs::Vec3 oldPos = old ? old->localPosition() : rs::Vec3(0);
+        const rs::Vec3 oldEuler = old ? old->localEulerAngles() : rs::Vec3(0);
+        if (old) {
+            rs::Ref<rs::GameObject> oldObject(&old->gameObject());
+            tweens.scale(*old, rs::Vec3(0), 0.52).onComplete([oldObject]() {
+                if (oldObject) oldObject->setActive(false);
+            });
+        }
+        rs::Transform& fresh = list[i]->transform();
+        tireRootTransList[i] = list[i];
+        const bool right = i < isRightTire.size() && isRightTire[i];
+        rs::Ref<rs::GameObject> wheel = list[i];
+        rs::Ref<rs::GameObject> parentRef(parent ? &parent->gameObject() : nullptr);
+
+        auto settle = [self, wheel, i, mul, right, reacted]() {
+            Car* car = self.get();
+            if (!car || !wheel) return;
+            if (!*reacted) {
+                *reacted = true;
+                auto* part = wheel->getComponent<VehiclePart>();
+                car->ActionOnAddPArt(part ? part->vehiclePartType : car->curTirePart);
+                if (AudioManager::ins) {
+                    AudioManager::ins->PlaySound(SoundType::AttachItem);
+                    AudioManager::ins->MakeVibrate(rs::HapticKind::MediumImpact);
+                }
+            }
+            rs::Transform& t = wheel->transform();
+            t.setLocalScale(rs::Vec3(right ? mul : -mul));
+            t.setLocalRotation(rs::Quat(1, 0, 0, 0));
+            if (CarSeams::popRayFlare) CarSeams::popRayFlare(t.position());
+            if (i < car->tireTweenList.size() && car->tireRootTransList[i] == wheel)
+                car->tireTweenList[i] = car->makeSpinTween(t, car->spinScale_);
+        };
+        auto land = [self, wheel, parentRef, oldPos, oldEuler, mul, settle]() {
+            if (!self || !wheel) return;
+            rs::Transform& t = wheel->transform();
+            if (parentRef) ExtensionMethodUltimate::SetParentWithMultiParetn(t, parentRef->transform(), true);
+            rs::TweenManager& tm = self->engine().system<rs::TweenManager>();
+            tm.moveLocal(t, oldPos, 0.64).setEase(rs::Ease::InQuad);
+            tm.rotate(t, rs::quatFromEuler(oldEuler), 0.64, rs::TweenSpace::Local).setEase(rs::Ease::InQuad);
+            tm.scale(t, rs::Vec3(mul), 0.64).setEase(rs::Ease::InQuad).onComplete(settle);
+        };
+
+        if (!showcase) {
+            land();
+            continue;
+        }
+        fresh.setParent(showcase, true);
+        rs::Random& random = engine().random();
+        const rs::Vec3 jitter(random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f));
+        const float len = glm::length(jitter);
+        const rs::Vec3 near = len > 1.0f ? jitter / len * 0.04f : jitter * 0.04f;
+        tweens.moveLocal(fresh, near, 0.52).setEase(rs::Ease::OutSine);
+        tweens.rotate(fresh, rs::Quat(1, 0, 0, 0), 0.52, rs::TweenSpace::Local)
+            .setEase(rs::Ease::OutSine)
+            .onComplete(land);
+    }
+}
+
+void Car::InstaTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
+    tireRootTransList.resize(std::max<size_t>(tireRootTransList.size(), 4));
+    tireTweenList.resize(tireRootTransList.size());
+    if (!list.empty() && list[0])
+        if (auto* first = list[0]->getComponent<VehiclePart>()) curTirePart = first->vehiclePartType;
+    for (size_t i = 0; i < 4 && i < list.size(); ++i) {
+        if (!list[i]) continue;
+        rs::Transform* old = nodeOf(tireRootTransList[i]);
+        rs::Transform& fresh = list[i]->transform();
+        tireRootTransList[i] = list[i];
+        if (!old) continue;
+        fresh.setParent(old->parent(), true);
+        fresh.setLocalPosition(old->localPosition());
+        fresh.setLocalRotation(old->localRotation());
+        old->gameObject().setActive(false);
+        // The spin follows the wheel on show, at the same speed.
+        tireTweenList[i].kill();
+        tireTweenList[i] = makeSpinTween(fresh, spinScale_);
+    }
+}
+
+void Car::StopTire() {
+    for (rs::Tween& t : tireTweenList) t.kill();
+    EnableCarTrail(false);
+}
+
+void Car::PauseTire(bool isPause) { SetTireSpeed(isPause ? 0.0f : 1.0f); }
+
+void Car::SetTireSpeed(float per) {
+    spinScale_ = per;
+    for (rs::Tween& t : tireTweenList) t.setTimeScale(per);
+}
+
+// --- Steering --------------------------------------------------------------------------------
+
+void Car::RotateCar(float tarSide, float curSide) {
+    if (isEffectPlaying) return;
+    const float target = (tarSide - curSide) / maxDist * maxAngle;
+    const float a = std::min(std::abs(curCarAngle - target) / 52.0f, 1.0f);
+    const float dt = static_cast<float>(engine().time().deltaTime);
+    const float k = std::clamp(dt * rotateSpeed * (a * a * a + 1.0f), 0.0f, 1.0f);
+    curCarAngle += (target * 0.32f - curCarAngle) * k;
+    for (size_t i = 0; i < 2; ++i)
+        if (rs::Transform* t = nodeAt(tireTransList, i)) t->setLocalEulerAngles(rs::Vec3(0, target - curCarAngle, 0));
+    transform().setLocalEulerAngles(rs::Vec3(0, curCarAngle, 0));
+}
+
+// --- Spring ----------------------------------------------------------------------------------
+
+void Car::EnableSpring(bool isOn) {
+    isSpring = isOn;
+    if (carRigid) {
+        carRigid->useGravity = isOn;
+        carRigid->isKinematic = !isOn;
+    }
+    if (isOn) return;
+    for (rs::Tween* t : {&bodyTween, &subBodyTween, &tireTween, &subTireTween}) t->kill();
+    rs::TweenManager& tweens = tweensOf(*this);
+    if (bodyTrans && rootBodyPos) {
+        const rs::Transform& rest = rootBodyPos->transform();
+        bodyTween = tweens.moveLocal(bodyTrans->transform(), rest.localPosition(), 0.42).setEase(rs::Ease::Linear);
+        subBodyTween = tweens.rotate(bodyTrans->transform(), rest.localRotation(), 0.42, rs::TweenSpace::Local)
+                           .setEase(rs::Ease::Linear);
+    }
+    if (rs::Transform* t = nodeAt(tireTransList, 0))
+        tireTween = tweens.rotate(*t, rs::Quat(1, 0, 0, 0), 0.42, rs::TweenSpace::Local).setEase(rs::Ease::Linear);
+    if (rs::Transform* t = nodeAt(tireTransList, 1))
+        subTireTween =
+            tweens.rotate(*t, rs::Quat(1, 0, 0, 0), 0.42, rs::TweenSpace::Local).setEase(rs::Ease::Linear);
+}
+
+void Car::AddSpringForce(int index) {
+    rs::Transform* topNode = nodeAt(carRootSpringTransList, static_cast<size_t>(index));
+    rs::Transform* wheel = nodeAt(tireTransList, static_cast<size_t>(index));
+    if (!topNode || !wheel || !carRigid) return;
+    const rs::Vec3 top = topNode->position(), bottom = wheel->position();
+    const rs::Vec3 up = wheel->up();
+    const rs::Vec3 v = carRigid->getPointVelocity(bottom);
+    float d = glm::length(top - bottom);
+    if (top.y <= bottom.y) d = -d;
+    const float force = (suspensionRestDis - d) * springStrength - springDamper * glm::dot(up, v);
+    carRigid->addForceAtPosition(up * force, bottom);
+}
+
+CarTunningData Car::ConvertToBit() {
+    CarTunningData data;
+    data.CarType = carType;
+    data.PartList = currentEquipPartList;
+    data.CurColor = curColor;
+    data.IsDirty = isDirty;
+    data.curTireType = curTirePart;
+    return data;
+}
+
+// --- Looks -----------------------------------------------------------------------------------
+
+void Car::buildMaterials() {
+    materials.clear();
+    boundMaterials_.clear();
+    auto take = [this](rs::GameObject* node, int slot, bool paintable) -> std::shared_ptr<rs::Material> {
+        rs::MeshRenderer* r = RendererOn(node);
+        std::shared_ptr<rs::Material> m = r ? r->material(slot) : nullptr;
+        if (m && paintable) m->setColor(rs::Material::colorId(), rs::Vec4(1));  // the paint is GLB_COLOR
+        if (m) boundMaterials_.push_back({r, slot, m});
+        return m;
+    };
+    for (size_t i = 0; i < rend.size(); ++i) materials.push_back(take(rend[i].get(), slotAt(matIndex, i), true));
+    for (size_t j = 0; j < subRend.size(); ++j)
+        materials.push_back(take(subRend[j].get(), slotAt(subMatIndex, j), true));
+    carBackLightMat = isCarBackLight ? take(carBackLightRend.get(), 0, false) : nullptr;
+    stickerMat = take(stickerRend.get(), 0, false);
+}
+
+void Car::keepMaterials() {
+    for (const MaterialSlot& b : boundMaterials_) KeepMaterial(b.renderer.get(), b.slot, b.material);
+}
+
+void Car::Refresh() {
+    keepMaterials();
+    for (const auto& m : materials) {
+        if (!m) continue;
+        m->setColor(Variables::GLB_COLOR, defaultColor);
+        m->setFloat(Variables::GLB_FLOAT, 0.0f);
+    }
+    dirtFade_.kill();
+    rs::Shader::setGlobalFloat(Variables::GLOBAL_CAR_DIRT, kDirtClean);
+    if (stickerMat) stickerMat->setTexture(Variables::MAIN_TEX, nullptr);
+    curColor = defaultColor;
+}
+
+void Car::ChangeColor(const rs::Vec4& color, bool isSwitchToClean) {
+    if (isSwitchToClean) SwitchToClean();
+    keepMaterials();
+    const bool toZero = isFadeToZero;
+    std::vector<std::shared_ptr<rs::Material>> mats;
+    for (const auto& m : materials)
+        if (m) {
+            m->setColor(toZero ? Variables::GLB_COLOR : GLB_COLOR_2, color);
+            mats.push_back(m);
+        }
+    colorFade_.kill();
+    colorFade_ = tweensOf(*this)
+                     .fromTo<float>(toZero ? 1.0f : 0.0f, toZero ? 0.0f : 1.0f, kColorFadeSeconds,
+                                    [mats](float v) {
+                                        for (const auto& m : mats) m->setFloat(Variables::GLB_FLOAT, v);
+                                    })
+                     .setEase(rs::Ease::Linear)
+                     .setLink(gameObject());
+    curColor = color;
+    isFadeToZero = !isFadeToZero;
+}
+
+void Car::swapToCleanMaterials() {
+    if (!cleanMat_) cleanMat_ = cleanMaterial.make();
+    if (subCleanMats_.size() != subCleanMat.size()) {
+        subCleanMats_.clear();
+        for (const CarMaterial& m : subCleanMat) subCleanMats_.push_back(m.make());
+    }
+    for (size_t i = 0; i < rend.size(); ++i)
+        if (rs::MeshRenderer* r = RendererOn(rend[i].get())) r->setSharedMaterial(cleanMat_, slotAt(matIndex, i));
+    for (size_t j = 0; j < subRend.size() && j < subCleanMats_.size(); ++j)
+        if (rs::MeshRenderer* r = RendererOn(subRend[j].get()))
+            r->setSharedMaterial(subCleanMats_[j], slotAt(subMatIndex, j));
+    colorFade_.kill();
+    buildMaterials();
+    // A magic-cleaned car keeps its glitter on the new paint.
+    if (isTwinkle)
+        for (const auto& m : materials)
+            if (m) m->setFloat(KEY, 1.0f);
+}
+
+void Car::SwitchToClean() {
+    if (isCarClean) return;
+    isCarClean = true;
+    swapToCleanMaterials();
+    isFadeToZero = false;
+    for (const auto& m : materials) {
+        if (!m) continue;
+        m->setColor(Variables::GLB_COLOR, curColor);
+        m->setFloat(Variables::GLB_FLOAT, 0.0f);
+    }
+    if (isCarBackLight) TurnCarBackLight(!(CarSeams::isFingerHeld && CarSeams::isFingerHeld()));
+}
+
+void Car::FuckingClean() {
+    if (isSetClean) return;
+    isSetClean = true;
+    swapToCleanMaterials();
+    for (const auto& m : materials)
+        if (m) m->setFloat(Variables::GLB_FLOAT, 0.0f);
+}
+
+void Car::SetDirt(bool isDirtOn) {
+    Car* car = cur.get();
+    if (isDirtOn && car && car->isTwinkle) return;
+    dirtFade_.kill();
+    if (rs::Engine::hasCurrent())
+        dirtFade_ = rs::Engine::current().system<rs::TweenManager>().to<float>(
+            [] { return rs::Shader::getGlobalFloat(Variables::GLOBAL_CAR_DIRT); },
+            [](float v) { rs::Shader::setGlobalFloat(Variables::GLOBAL_CAR_DIRT, v); },
+            isDirtOn ? kDirtFull : kDirtClean, kDirtSeconds);
+    if (car) car->isDirty = isDirtOn;
+}
+
+void Car::SetDecal(DecalType decalType) {
+    keepMaterials();
+    if (materials.empty() || !materials[0]) return;
+    std::shared_ptr<rs::Texture> tex = CarSeams::decalTexture ? CarSeams::decalTexture(decalType) : nullptr;
+    materials[0]->setTexture(Variables::DECAL, tex);
+    materials[0]->setFloat(kDecalOn, tex ? 1.0f : 0.0f);
+}
+
+void Car::TwinkleTwinkleLittleStar() {
+    keepMaterials();
+    isTwinkle = true;
+    for (const auto& m : materials)
+        if (m) m->setFloat(KEY, 1.0f);
+}
+
+void Car::TurnCarBackLight(bool isOn) {
+    if (!isCarBackLight || !carBackLightMat) return;
+    keepMaterials();
+    carBackLightMat->setColor(EMIT_COLOR, isOn ? onBackLightColor : offBackLightColor);
+}
+
+void Car::EnableCarTrail(bool isOn) {
+    for (const auto& o : carTrailObjects)
+        if (o) o->setActive(isOn);
+}
+
+void Car::ResetCarTrail() {
+    for (const auto& o : carTrailObjects)
+        if (o)
+            for (rs::TrailRenderer* trail : o->getComponentsInChildren<rs::TrailRenderer>(true)) trail->clear();
+}
+
+void Car::SetRainbowTrail(bool isOn) {
+    for (const auto* o : {&megaJumpStuff, &backRainbowObject, &twinkleObject})
+        if (*o) (*o)->setActive(isOn);
+}
+
+void Car::SetBackRainBowOnly(bool isOn) {
+    if (backRainbowObject) backRainbowObject->setActive(isOn);
+}
+
+void Car::SetTwinkleOnly(bool isOn) {
+    if (twinkleObject) twinkleObject->setActive(isOn);
+}
+
+void Car::SetCrown(bool isOn) {
+    if (crownObject) crownObject->setActive(isOn);
+}
+
+void Car::Setup(std::shared_ptr<rs::Texture> tex, bool isGlassCleaning) {
+    const rs::Ref<rs::GameObject>& object = isGlassCleaning ? glassObject : needToBrushObject;
+    const rs::Ref<rs::GameObject>& node = isGlassCleaning ? glassRend : needToBrushRend;
+    if (rs::MeshRenderer* r = RendererOn(node.get()))
+        if (auto m = r->material(0)) m->setTexture(Variables::MAIN_TEX, std::move(tex));
+    if (object) object->setActive(true);
+}
