@@ -28,6 +28,7 @@
 #include "game/core/TransitPattern.h"
 #include "game/runner/LevelLabel.h"
 #include "game/runner/PlayerCon.h"
+#include "game/screens/ScreenArt.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AppOpenAdsManager.h"
@@ -88,4 +89,7 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     registerMetaComponents(r);
 }
 
-void registerBuiltinAssets(rs::AssetRegistry& assets) { GameArt::registerImages(assets); }
+void registerBuiltinAssets(rs::AssetRegistry& assets) {
+    GameArt::registerImages(assets);
+    registerScreenImages(assets);
+}

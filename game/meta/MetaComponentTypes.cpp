@@ -1,3 +1,12 @@
 #include "game/core/ComponentGroups.h"
+#include "game/meta/CanvasFloatingCurrency.h"
+#include "game/meta/CanvasMainMenu.h"
+#include "game/meta/CanvasSubMoney.h"
+#include "game/meta/UiCoinBurst.h"
 
-void registerMetaComponents(rs::ComponentRegistry&) {}
+void registerMetaComponents(rs::ComponentRegistry& r) {
+    registerScreen<CanvasFloatingCurrency>(r);
+    registerScreen<CanvasSubMoney>(r);
+    registerScreen<CanvasMainMenu>(r);
+    r.registerComponent<UiCoinBurst>("UiCoinBurst");
+}

@@ -1,3 +1,4 @@
 #include "game/core/ComponentGroups.h"
+#include "game/screens/CanvasGamePlay.h"
 
-void registerScreenComponents(rs::ComponentRegistry&) {}
+void registerScreenComponents(rs::ComponentRegistry& r) { registerScreen<CanvasGamePlay>(r); }

@@ -1,0 +1,76 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/platform/Input.h"
+#include "engine/services/Services.h"
+#include "game/core/DataManager.h"
+#include "game/core/GameContent.h"
+#include "game/core/UIManager.h"
+#include "game/screens/RunSeams.h"
+#include "game/screens/ScreenArt.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
+
+// An engine with the real content and screen templates, fresh stored settings, an events log,
+// the save record loaded, the ad gateway, analytics and the screen manager.
+class ScreenFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RunSeams::Clear();
+        dir = std::filesystem::temp_directory_path() /
+              ("rs_screens_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        services().setPrefsPath((dir / "prefs.db").string());
+        services().eventLog().open((dir / "events.jsonl").string());
+        GameContent& content = e.system<GameContent>();
+        if (!content.assets().contains<rs::Image>("Hand")) registerScreenImages(content.assets());
+        content.load(GameContent::defaultFolder());
+        e.createGameObject("analytics").addComponent<AnalyticsManager>().isDebugBuild = false;
+        ads = &e.createGameObject("ads").addComponent<AdsManager>();
+        data = &e.createGameObject("data").addComponent<DataManager>();
+        rs::GameObject& uiObject = e.createGameObject("ui");
+        ui = &uiObject.addComponent<UIManager>();
+        ui->uiCanvasParentTrans = rs::Ref<rs::GameObject>(&e.createGameObject("screens"));
+        step();  // the record loads when the data manager starts
+    }
+    void TearDown() override {
+        RunSeams::Clear();
+        std::filesystem::remove_all(dir);
+    }
+
+    rs::Services& services() { return e.system<rs::Services>(); }
+    rs::Prefs& prefs() { return services().prefs(); }
+    GameData& game() { return data->gameData; }
+    void step(int frames = 1) { e.runFrames(frames); }
+    void seconds(double s) { step(static_cast<int>(s * 60 + 0.5)); }
+    void press() { e.system<rs::Input>().push({rs::PointerEvent::Type::Down, 0, {5, 5}}); }
+    void release() { e.system<rs::Input>().push({rs::PointerEvent::Type::Up, 0, {5, 5}}); }
+
+    std::vector<std::string> eventNames() {
+        std::vector<std::string> names;
+        std::ifstream in(dir / "events.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line);
+            if (j.contains("event")) names.push_back(j["event"]);
+        }
+        return names;
+    }
+    const rs::Image* image(const std::string& name) {
+        return e.system<GameContent>().assets().find<rs::Image>(name).get();
+    }
+
+    std::filesystem::path dir;
+    rs::Engine e;
+    AdsManager* ads = nullptr;
+    DataManager* data = nullptr;
+    UIManager* ui = nullptr;
+};
