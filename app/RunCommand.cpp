@@ -15,11 +15,14 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/runner/Autoplayer.h"
 
 namespace rs::app {
 
 constexpr long long kDefaultFrames = 60;
 constexpr double kDefaultScreenshotEvery = 2.0;
+// With --levels and no other limit, a run that never reaches the road's end still stops.
+constexpr long long kFramesPerLevelCap = 60LL * 60 * 10;
 
 namespace {
 
@@ -50,7 +53,8 @@ long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::
     WindowDriver::Limits limits;
     if (options.frames) limits.frames = *options.frames;
     if (options.seconds) limits.seconds = *options.seconds;
-    if (offscreen && !options.frames && !options.seconds) limits.frames = kDefaultFrames;
+    if (offscreen && !options.frames && !options.seconds)
+        limits.frames = options.levels ? *options.levels * kFramesPerLevelCap : kDefaultFrames;
     const long long frames = driver.run(limits);
     if (!options.screenshotDir.empty()) engine.system<Screenshots>().flush();
     return frames;
@@ -60,8 +64,10 @@ long long runHeadless(Engine& engine, const Options& options) {
     engine.system<UiSystem>().setDrawing(false);
     startGame(engine);
     HeadlessDriver driver(engine);
+    const long long frames =
+        options.frames.value_or(options.levels ? *options.levels * kFramesPerLevelCap : kDefaultFrames);
     const HeadlessDriver::RunResult run =
-        options.seconds ? driver.runSeconds(*options.seconds) : driver.runFrames(options.frames.value_or(kDefaultFrames));
+        options.seconds ? driver.runSeconds(*options.seconds) : driver.runFrames(frames);
     return run.frames;
 }
 
@@ -93,6 +99,12 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     } catch (const ContentError& e) {
         for (const ContentIssue& issue : e.issues()) err << "roadsmith: content: " << issue.text() << "\n";
         return kExitFailure;
+    }
+
+    if (options.autoplay || options.levels) {
+        Autoplayer& bot = engine.system<Autoplayer>();
+        bot.setPlaying(options.autoplay);
+        bot.setLevelLimit(options.levels.value_or(0));
     }
 
     const bool windowed = !options.headless && Window::displayAvailable();

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+class PlayerCon;
+
+// A bot finger that plays the levels the way a good player would, through the same pointer
+// events a person makes: it taps to start, keeps the finger down, and slides it to steer. It can
+// also stop the process after a number of levels have reached the road's end.
+class Autoplayer : public rs::EngineSystem {
+public:
+    explicit Autoplayer(rs::Engine& engine);
+
+    void setPlaying(bool on) { playing_ = on; }
+    bool playing() const { return playing_; }
+    // Asks the engine to quit once this many road ends have been reached (0: never).
+    void setLevelLimit(int levels) { levelLimit_ = levels; }
+
+    // Where on the road (lateral world units, −clamp … +clamp) the car should be now. The default
+    // keeps near the centre with a gentle weave; a chooser that reads the track objects ahead
+    // (gates worth taking, hazards to avoid) replaces it.
+    std::function<float(const PlayerCon& player, double time)> chooseSide;
+    static float GentleWeave(const PlayerCon& player, double time);
+
+    void onStage(rs::FrameStage stage) override;
+
+    bool fingerDown() const { return down_; }
+
+private:
+    void press(const rs::Vec2& at);
+    void moveTo(const rs::Vec2& at);
+    void release();
+    void steer(const PlayerCon& player, double time);
+
+    rs::Engine& engine_;
+    bool playing_ = false;
+    int levelLimit_ = 0;
+    bool down_ = false;
+    rs::Vec2 finger_{0, 0};
+    double waitUntil_ = -1.0;  // unscaled time before which the bot does nothing new
+    const void* player_ = nullptr;  // the controller last seen, to notice a new level
+};

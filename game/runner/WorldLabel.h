@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/content/Fields.h"
+#include "engine/core/Component.h"
+
+// Keeps an interface rect over a point in the world (the car-value label over the car), scaled
+// as that point's node is.
+class WorldLabel : public rs::Component {
+public:
+    rs::Ref<rs::GameObject> anchor;
+
+    static void describe(rs::FieldList<WorldLabel>& f) { f.field("anchor", &WorldLabel::anchor); }
+
+    void lateUpdate() override;
+};
