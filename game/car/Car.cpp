@@ -281,7 +281,7 @@ void Car::ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
     const float mul = carType == CarType::Porsche ? kPorscheTireScale : 1.0f;
     auto reacted = std::make_shared<bool>(false);
     rs::TweenManager& tweens = tweensOf(*this);
-    rs::Transform* showcase = CarSeams::partShowcaseTrans ? CarSeams::partShowcaseTrans() : nullptr;
+    rs::Transform* showcase = CarSeams::ShowcaseAnchor();
     rs::Ref<Car> self(this);
     tireRootTransList.resize(std::max<size_t>(tireRootTransList.size(), 4));
     tireTweenList.resize(tireRootTransList.size());
@@ -320,7 +320,7 @@ void Car::ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
             rs::Transform& t = wheel->transform();
             t.setLocalScale(rs::Vec3(right ? mul : -mul));
             t.setLocalRotation(rs::Quat(1, 0, 0, 0));
-            if (CarSeams::popRayFlare) CarSeams::popRayFlare(t.position());
+            CarSeams::PopRayFlare(t.position());
             if (i < car->tireTweenList.size() && car->tireRootTransList[i] == wheel)
                 car->tireTweenList[i] = car->makeSpinTween(t, car->spinScale_);
         };
@@ -557,7 +557,7 @@ void Car::SetDirt(bool isDirtOn) {
 void Car::SetDecal(DecalType decalType) {
     keepMaterials();
     if (materials.empty() || !materials[0]) return;
-    std::shared_ptr<rs::Texture> tex = CarSeams::decalTexture ? CarSeams::decalTexture(decalType) : nullptr;
+    std::shared_ptr<rs::Texture> tex = CarSeams::DecalTexture(decalType);
     materials[0]->setTexture(Variables::DECAL, tex);
     materials[0]->setFloat(kDecalOn, tex ? 1.0f : 0.0f);
 }

@@ -10,17 +10,24 @@
 class Car;
 
 // What the car needs from subsystems that sit above it (the effects pool, the camera rig, the
-// finger's input state, the solo-queue map, the decal textures). They fill these in when they
-// start; an empty hook means the subsystem is absent and the car does without it.
+// finger's input state, the solo-queue map, the decal textures). The effects pool and the camera
+// rig are reached directly unless a hook stands in for them; the other hooks are filled by their
+// subsystems, and an empty hook means the car does without it.
 struct CarSeams {
-    // ProjectileManager::ins->Pop(ProjectileType::RayFlare, position, no rotation).
+    // Stands in for ProjectileManager::ins->Pop(ProjectileType::RayFlare, position, no rotation).
     inline static std::function<void(const rs::Vec3& position)> popRayFlare;
-    // CameraCon's partShowcaseTrans.
+    // Stands in for CameraCon's partShowcaseTrans.
     inline static std::function<rs::Transform*()> partShowcaseTrans;
     // The current solo-queue map's opponentCar.
     inline static std::function<Car*()> opponentCar;
     // The player's finger is held on the screen.
     inline static std::function<bool()> isFingerHeld;
-    // AssetHolder's decalTex[decalType].
+    // Stands in for the decal images content registers by name ("Decal_1" ...).
     inline static std::function<std::shared_ptr<rs::Texture>(DecalType)> decalTexture;
+
+    static void PopRayFlare(const rs::Vec3& position);
+    // Null without a camera rig.
+    static rs::Transform* ShowcaseAnchor();
+    // Null when no decal image of that name is registered.
+    static std::shared_ptr<rs::Texture> DecalTexture(DecalType decalType);
 };

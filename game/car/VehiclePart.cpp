@@ -98,7 +98,7 @@ VehiclePart* VehiclePart::Blink(Car& car) {
             if (!p || !onCar) return;
             onCar->ActionOnAddPArt(p->vehiclePartType);
             const float mul = Car::cur ? Car::cur->GetBodyMul() : 1.0f;
-            if (CarSeams::popRayFlare) CarSeams::popRayFlare(p->transform().position() + p->offsetToRoot * mul);
+            CarSeams::PopRayFlare(p->transform().position() + p->offsetToRoot * mul);
             if (AudioManager::ins) {
                 AudioManager::ins->PlaySound(SoundType::AttachItem);
                 AudioManager::ins->MakeVibrate(rs::HapticKind::MediumImpact);
@@ -107,7 +107,7 @@ VehiclePart* VehiclePart::Blink(Car& car) {
     };
 
     rs::Transform* holder = transform().parent();
-    rs::Transform* showcase = CarSeams::partShowcaseTrans ? CarSeams::partShowcaseTrans() : nullptr;
+    rs::Transform* showcase = CarSeams::ShowcaseAnchor();
     if (!holder || !showcase) {
         // Nowhere to show it: straight onto the car.
         land();
