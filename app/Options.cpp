@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -33,7 +34,8 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 }
 
 constexpr const char* kValued[] = {"--levels", "--frames", "--seconds", "--seed", "--prefs", "--events",
-                                   "--screen", "--screenshot-dir", "--screenshot-every", "--type"};
+                                   "--screen", "--screenshot-dir", "--screenshot-every", "--type",
+                                   "--car", "--parts", "--color", "--out"};
 
 bool isValued(const std::string& name) {
     for (const char* v : kValued)
@@ -65,9 +67,30 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
     } else if (name == "--type") {
         if (v != "int" && v != "float" && v != "string") return "int, float or string";
         o.prefsType = v;
+    } else if (name == "--car") {
+        if (v.empty()) return "a car type";
+        o.car = v;
+    } else if (name == "--parts") {
+        o.parts.clear();
+        for (size_t start = 0; start <= v.size();) {
+            const size_t comma = std::min(v.find(',', start), v.size());
+            if (comma == start) return "part names separated by commas, such as Part_12,Part_40";
+            o.parts.push_back(v.substr(start, comma - start));
+            start = comma + 1;
+        }
+    } else if (name == "--color") {
+        uint32_t rgb = 0;
+        const std::string hex = !v.empty() && v[0] == '#' ? v.substr(1) : v;
+        const char* end = hex.data() + hex.size();
+        auto [ptr, ec] = std::from_chars(hex.data(), end, rgb, 16);
+        if (hex.size() != 6 || ec != std::errc() || ptr != end) return "a colour RRGGBB, such as FF8800";
+        o.color = rgb;
     } else {
         if (v.empty()) return "a path";
-        (name == "--prefs" ? o.prefsPath : name == "--events" ? o.eventsPath : o.screenshotDir) = v;
+        (name == "--prefs"    ? o.prefsPath
+         : name == "--events" ? o.eventsPath
+         : name == "--out"    ? o.outPath
+                              : o.screenshotDir) = v;
     }
     return nullptr;
 }
@@ -77,7 +100,8 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
 const char* usage() {
     return "usage: roadsmith [options]\n"
            "       roadsmith prefs list | get KEY | set KEY VALUE --type int|float|string | delete KEY\n"
-           "       roadsmith check-content\n"
+           "       roadsmith check-content [FOLDER]\n"
+           "       roadsmith preview --car TYPE [--parts Part_12,Part_40] [--color RRGGBB] [--dirty] --out FILE.png\n"
            "\n"
            "options:\n"
            "  --headless                  run without a window\n"
@@ -92,6 +116,11 @@ const char* usage() {
            "  --screenshot-dir DIR        write screenshots here\n"
            "  --screenshot-every SECONDS  screenshot interval (needs --screenshot-dir)\n"
            "  --offline                   the network is unreachable\n"
+           "  --car TYPE                  preview: the car model (Sedan, Truck, Bike, ...)\n"
+           "  --parts LIST                preview: part types to put on, separated by commas\n"
+           "  --color RRGGBB              preview: paint colour\n"
+           "  --dirty                     preview: a dirty car\n"
+           "  --out FILE.png              preview: the picture to write\n"
            "  --help                      show this text\n"
            "\n"
            "Put -- before a key or value that starts with '-'.\n";
@@ -101,7 +130,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     const std::map<std::string, bool*, std::less<>> flags = {
-        {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--offline", &o.offline}};
+        {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--offline", &o.offline}, {"--dirty", &o.dirty}};
 
     std::vector<std::string> words;
     bool optionsEnded = false;
@@ -148,6 +177,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.command = Options::Command::Prefs;
         else if (words[0] == "check-content")
             o.command = Options::Command::CheckContent;
+        else if (words[0] == "preview")
+            o.command = Options::Command::Preview;
         else
             r.error = "unknown command " + quoted(words[0]);
         o.arguments.assign(words.begin() + 1, words.end());
@@ -155,6 +186,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     if (o.frames && o.seconds) r.error = "--frames and --seconds: give one of them";
     else if (o.screenshotEvery && o.screenshotDir.empty()) r.error = "--screenshot-every: needs --screenshot-dir";
     else if (!o.prefsType.empty() && o.command != Options::Command::Prefs) r.error = "--type: only for 'prefs set'";
+    else if (o.command == Options::Command::Preview && o.car.empty()) r.error = "preview: needs --car TYPE";
+    else if (o.command == Options::Command::Preview && o.outPath.empty()) r.error = "preview: needs --out FILE.png";
+    else if (o.command != Options::Command::Preview && (!o.car.empty() || !o.parts.empty() || o.color || o.dirty || !o.outPath.empty()))
+        r.error = "--car, --parts, --color, --dirty and --out: only for 'preview'";
     return r;
 }
 

@@ -13,7 +13,7 @@ constexpr int kExitUsage = 2;    // the command line is wrong
 
 // Everything the command line can say. Options may appear anywhere, also after a subcommand.
 struct Options {
-    enum class Command { Run, Prefs, CheckContent, Help };
+    enum class Command { Run, Prefs, CheckContent, Preview, Help };
     Command command = Command::Run;
     std::vector<std::string> arguments;  // the subcommand's own words ("get", "Fail time")
 
@@ -31,6 +31,13 @@ struct Options {
     std::string screenshotDir;
     std::optional<double> screenshotEvery;
     std::string prefsType;  // prefs set: int, float or string
+
+    // preview: the car model, parts, paint and picture file
+    std::string car;
+    std::vector<std::string> parts;
+    std::optional<uint32_t> color;  // 0xRRGGBB
+    bool dirty = false;
+    std::string outPath;
 };
 
 struct ParseResult {

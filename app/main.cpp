@@ -5,6 +5,7 @@
 #include "app/CheckContentCommand.h"
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
+#include "app/PreviewCommand.h"
 #include "app/RunCommand.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         case Options::Command::Help: std::cout << usage(); return kExitOk;
         case Options::Command::Prefs: return runPrefsCommand(options, std::cout, std::cerr);
         case Options::Command::CheckContent: return runCheckContent(options, std::cout, std::cerr);
+        case Options::Command::Preview: return runPreview(options, std::cout, std::cerr);
         case Options::Command::Run: break;
     }
     return runGame(options, std::cout, std::cerr);

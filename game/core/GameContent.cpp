@@ -6,7 +6,7 @@
 
 namespace {
 // Template folders, each loaded as a whole; names are file stems and must be unique.
-constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects"};
+constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects", "catalogue"};
 }  // namespace
 
 GameContent::GameContent(rs::Engine&) : templates_(components_, &assets_) {

@@ -1,0 +1,181 @@
+#include "app/PreviewCommand.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/content/ContentError.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/DeviceProfile.h"
+#include "engine/platform/ScreenshotWriter.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShapeRenderer.h"
+#include "game/Game.h"
+#include "game/car/Car.h"
+#include "game/car/CartPartSO.h"
+#include "game/car/VehiclePart.h"
+#include "game/core/GameContent.h"
+
+namespace rs::app {
+
+namespace {
+
+constexpr int kDefaultSize = 900;
+// Long enough for the paint cross-fade and the dirt fade to finish.
+constexpr int kSettleFrames = 75;
+
+template <class E>
+bool enumByName(const std::string& name, E& out) {
+    for (const auto& n : enumNames(E{}))
+        if (n.name == name) {
+            out = n.value;
+            return true;
+        }
+    return false;
+}
+
+std::string carTypeNames() {
+    std::string s;
+    for (const auto& n : enumNames(CarType{})) s += (s.empty() ? "" : ", ") + std::string(n.name);
+    return s;
+}
+
+void buildStage(Engine& engine, float carLength) {
+    GameObject& ground = engine.createGameObject("Ground");
+    auto& g = ground.addComponent<ShapeRenderer>();
+    g.shape = ShapeRenderer::Kind::Plane;
+    g.size = {60, 1, 60};
+    g.color = {0.55f, 0.78f, 0.42f, 1};
+    g.refresh();
+    GameObject& road = engine.createGameObject("Road");
+    road.transform().setLocalPosition({0, 0.005f, 0});
+    auto& r = road.addComponent<ShapeRenderer>();
+    r.shape = ShapeRenderer::Kind::Plane;
+    r.size = {5.5f, 1, 60};
+    r.color = {0.42f, 0.43f, 0.47f, 1};
+    r.refresh();
+
+    GameObject& sun = engine.createGameObject("Sun");
+    sun.transform().setLocalEulerAngles({50, -35, 0});
+    sun.addComponent<Light>().intensity = 1.05f;
+    engine.system<Renderer>().ambientColor = {0.5f, 0.52f, 0.58f, 1};
+
+    // Three-quarter view from the front right and above, the car filling most of the frame.
+    const float d = std::max(carLength, 2.4f) * 1.45f + 1.5f;
+    const Vec3 eye{d * 0.62f, d * 0.5f, d * 0.78f};
+    const Vec3 target{0, 0.55f, 0};
+    GameObject& cam = engine.createGameObject("PreviewCamera");
+    cam.transform().setLocalPosition(eye);
+    cam.transform().lookAt(target);
+    auto& c = cam.addComponent<Camera>();
+    c.fieldOfView = 34;
+}
+
+}  // namespace
+
+int runPreview(const Options& options, std::ostream& out, std::ostream& err) {
+    CarType carType{};
+    if (!enumByName(options.car, carType)) {
+        err << "roadsmith: preview: unknown car type '" << options.car << "' (one of " << carTypeNames() << ")\n";
+        return kExitUsage;
+    }
+    std::vector<VehiclePartType> parts;
+    for (const std::string& name : options.parts) {
+        VehiclePartType t{};
+        if (!enumByName(name, t) || t == VehiclePartType::NULLLLLLLLLLLLLLLLLLLLLLLLL) {
+            err << "roadsmith: preview: unknown part type '" << name << "' (Part_1 ... Part_180)\n";
+            return kExitUsage;
+        }
+        parts.push_back(t);
+    }
+
+    Engine engine;
+    engine.random().setSeed(options.seed);
+    const int w = options.screenWidth.value_or(kDefaultSize), h = options.screenHeight.value_or(kDefaultSize);
+    DeviceProfile device = DeviceProfile::sized(w, h);
+    device.insetTop = device.insetBottom = 0;
+    device.applyTo(engine);
+
+    GameSettings settings;
+    settings.prefsPath = options.prefsPath;
+    settings.offline = true;
+    std::unique_ptr<Window> window;
+    try {
+        installGame(engine, settings);
+        WindowOptions wo;
+        wo.offscreen = true;
+        window = std::make_unique<Window>(engine, wo);
+    } catch (const ContentError& e) {
+        for (const ContentIssue& issue : e.issues()) err << "roadsmith: content: " << issue.text() << "\n";
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        err << "roadsmith: preview: cannot draw: " << e.what() << "\n";
+        return kExitFailure;
+    }
+
+    GameContent& content = engine.system<GameContent>();
+    const auto& cars = content.registry().cars;
+    const auto index = static_cast<size_t>(carType);
+    if (index >= cars.size()) {
+        err << "roadsmith: preview: the content registry has no car for " << options.car << "\n";
+        return kExitFailure;
+    }
+    Car* car = nullptr;
+    try {
+        if (content.templates().find("CartPartSO")) content.instantiate("CartPartSO");
+        car = content.instantiate(cars[index]).getComponent<Car>();
+        if (!car) {
+            err << "roadsmith: preview: template " << cars[index] << " has no car component\n";
+            return kExitFailure;
+        }
+        for (VehiclePartType t : parts) {
+            const std::string name = CartPartSO::GetPart(t);
+            if (name.empty()) {
+                err << "roadsmith: preview: the catalogue has no part template for Part_" << static_cast<int>(t) + 1 << "\n";
+                return kExitFailure;
+            }
+            VehiclePart* part = content.instantiate(name).getComponentInChildren<VehiclePart>(true);
+            if (!part) {
+                err << "roadsmith: preview: template " << name << " has no part component\n";
+                return kExitFailure;
+            }
+            part->FetchData(CartPartSO::GetCarPartDetail(t, carType));
+            part->InstaLock(*car);
+        }
+    } catch (const ContentError& e) {
+        for (const ContentIssue& issue : e.issues()) err << "roadsmith: content: " << issue.text() << "\n";
+        return kExitFailure;
+    }
+    if (options.color) {
+        const uint32_t c = *options.color;
+        car->ChangeColor({((c >> 16) & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, (c & 0xff) / 255.0f, 1}, false);
+    }
+    Car::cur = car;
+    Car::SetDirt(options.dirty);
+    car->TurnCarBackLight(true);
+
+    buildStage(engine, car->colliderSize.z);
+    Renderer& renderer = engine.system<Renderer>();
+    renderer.enabled = false;
+    engine.runFrames(kSettleFrames);
+    renderer.enabled = true;
+    engine.tick(1.0 / 60.0);
+
+    Image frame;
+    if (!renderer.readFrame(frame) || frame.width == 0) {
+        err << "roadsmith: preview: the frame could not be read back\n";
+        return kExitFailure;
+    }
+    if (!ScreenshotWriter::writePng(options.outPath, frame)) {
+        err << "roadsmith: preview: cannot write " << options.outPath << "\n";
+        return kExitFailure;
+    }
+    out << "roadsmith: preview of " << options.car;
+    if (!parts.empty()) out << " with " << parts.size() << (parts.size() == 1 ? " part" : " parts");
+    out << " written to " << options.outPath << " (" << frame.width << "x" << frame.height << ")\n";
+    return kExitOk;
+}
+
+}  // namespace rs::app

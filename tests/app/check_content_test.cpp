@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/CheckContentCommand.h"
+#include "game/core/GameContent.h"
+
+namespace fs = std::filesystem;
+using rs::app::Options;
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    std::string out;
+};
+
+Outcome check(const fs::path& folder) {
+    Options o;
+    o.command = Options::Command::CheckContent;
+    o.arguments = {folder.string()};
+    std::ostringstream out, err;
+    const int code = rs::app::runCheckContent(o, out, err);
+    return {code, out.str() + err.str()};
+}
+
+class CheckContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        copy_ = fs::temp_directory_path() / ("rs-check-" + std::to_string(::getpid()));
+        fs::remove_all(copy_);
+        fs::copy(GameContent::defaultFolder(), copy_, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(copy_); }
+
+    // Replaces the first occurrence of `from` in a copied file.
+    void edit(const fs::path& file, const std::string& from, const std::string& to) {
+        std::ifstream in(copy_ / file);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::string text = s.str();
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(copy_ / file, std::ios::trunc) << text;
+    }
+    fs::path copy_;
+};
+
+// Lines of the report that name a file under one of `folders` of the checked content.
+std::vector<std::string> issuesIn(const std::string& out, const fs::path& root, const std::vector<std::string>& folders) {
+    std::vector<std::string> hits;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        for (const std::string& f : folders)
+            if (line.find((root / f).string()) != std::string::npos) hits.push_back(line);
+    return hits;
+}
+
+const std::vector<std::string> kGenerated = {"cars", "parts", "effects", "catalogue", "scenes/Managers.json"};
+
+TEST_F(CheckContent, TheShippedCarsPartsEffectsAndCatalogueHaveNoProblems) {
+    const fs::path root = GameContent::defaultFolder();
+    const Outcome o = check(root);
+    EXPECT_EQ(issuesIn(o.out, root, kGenerated), std::vector<std::string>{}) << o.out;
+    if (o.exitCode == 0) EXPECT_NE(o.out.find("no problems"), std::string::npos) << o.out;
+}
+
+TEST_F(CheckContent, ABrokenCarNamesTheFileAndTheField) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* pointer;
+        const char* message;
+    } cases[] = {
+        {"\"bodyTrans\": \"Body\"", "\"bodyTrans\": \"Boddy\"", "/components/0/fields/bodyTrans", "Boddy"},
+        {"\"carType\": \"Truck\"", "\"carType\": \"Van\"", "/components/0/fields/carType", "one of"},
+        {"\"springDamper\": 8.0", "\"springDamper\": \"stiff\"", "/components/0/fields/springDamper", "a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        SetUp();
+        edit("cars/Truck.json", c.from, c.to);
+        const Outcome o = check(copy_);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_NE(o.out.find((copy_ / "cars" / "Truck.json").string()), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find(c.pointer), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
+        EXPECT_EQ(issuesIn(o.out, copy_, kGenerated).size(), 1u) << o.out;
+        EXPECT_NE(o.out.find(" in " + copy_.string()), std::string::npos) << "the summary line: " << o.out;
+    }
+}
+
+TEST_F(CheckContent, AMissingFolderIsAFailure) {
+    const Outcome o = check(copy_ / "nowhere");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.out.find("no content folder"), std::string::npos) << o.out;
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "app/Options.h"
+#include "app/PreviewCommand.h"
+
+namespace fs = std::filesystem;
+using namespace rs::app;
+
+namespace {
+
+TEST(PreviewOptions, ReadTheCarPartsColourAndPicture) {
+    ParseResult r = parseOptions({"preview", "--car", "Jeep", "--parts", "Part_12,Part_40", "--color", "ff8800",
+                                  "--dirty", "--out", "a.png"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.command, Options::Command::Preview);
+    EXPECT_EQ(r.options.car, "Jeep");
+    EXPECT_EQ(r.options.parts, (std::vector<std::string>{"Part_12", "Part_40"}));
+    EXPECT_EQ(r.options.color, 0xFF8800u);
+    EXPECT_TRUE(r.options.dirty);
+    EXPECT_EQ(r.options.outPath, "a.png");
+
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } bad[] = {
+        {{"preview", "--out", "a.png"}, "needs --car"},
+        {{"preview", "--car", "Jeep"}, "needs --out"},
+        {{"preview", "--car", "Jeep", "--out", "a.png", "--color", "orange"}, "RRGGBB"},
+        {{"preview", "--car", "Jeep", "--out", "a.png", "--parts", "Part_1,"}, "separated by commas"},
+        {{"--car", "Jeep"}, "only for 'preview'"},
+    };
+    for (const auto& c : bad) {
+        r = parseOptions(c.args);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+}
+
+class PreviewRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("rs-preview-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        setenv("MESA_SHADER_CACHE_DIR", dir_.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int run(std::vector<std::string> args, std::string* err = nullptr) {
+        args.insert(args.begin(), "preview");
+        args.insert(args.end(), {"--prefs", (dir_ / "p.db").string()});
+        const ParseResult r = parseOptions(args);
+        EXPECT_TRUE(r.ok()) << r.error;
+        std::ostringstream out, e;
+        const int code = runPreview(r.options, out, e);
+        if (err) *err = e.str();
+        return code;
+    }
+    fs::path dir_;
+};
+
+TEST_F(PreviewRun, WritesAPictureOfADressedCarAndRefusesUnknownNames) {
+    const fs::path png = dir_ / "jeep.png";
+    std::string err;
+    ASSERT_EQ(run({"--car", "Jeep", "--parts", "Part_1,Part_3,Part_10", "--color", "3366FF", "--dirty",
+                   "--screen", "160x160", "--out", png.string()},
+                  &err),
+              0)
+        << err;
+    EXPECT_GT(fs::file_size(png), 1000u);
+
+    EXPECT_EQ(run({"--car", "Hovercraft", "--out", png.string()}, &err), kExitUsage);
+    EXPECT_NE(err.find("Sedan"), std::string::npos) << err;
+    EXPECT_EQ(run({"--car", "Bike", "--parts", "Part_999", "--out", png.string()}, &err), kExitUsage);
+    EXPECT_NE(err.find("Part_999"), std::string::npos) << err;
+}
+
+}  // namespace
