@@ -65,7 +65,9 @@ TEST_F(CheckContent, TheShippedCarsPartsEffectsAndCatalogueHaveNoProblems) {
     const fs::path root = GameContent::defaultFolder();
     const Outcome o = check(root);
     EXPECT_EQ(issuesIn(o.out, root, kGenerated), std::vector<std::string>{}) << o.out;
-    if (o.exitCode == 0) EXPECT_NE(o.out.find("no problems"), std::string::npos) << o.out;
+    if (o.exitCode == 0) {
+        EXPECT_NE(o.out.find("no problems"), std::string::npos) << o.out;
+    }
 }
 
 TEST_F(CheckContent, ABrokenCarNamesTheFileAndTheField) {

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,6 +42,13 @@ TEST(PreviewOptions, ReadTheCarPartsColourAndPicture) {
 
 class PreviewRun : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Held for the whole process so the GL driver stays loaded after the preview's window
+        // closes: unloading it hides Mesa's process-long allocations from the leak checker.
+        static const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)videoUp;
+    }
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("rs-preview-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
