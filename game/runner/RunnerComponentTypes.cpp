@@ -6,8 +6,9 @@
 #include "game/runner/PathHolder.h"
 #include "game/runner/WorldLabel.h"
 
-// Links the run to the subsystems beside it (RunnerWiring.cpp).
+// Links the run to the subsystems beside it (RunnerWiring.cpp, RunnerScreenWiring.cpp).
 void wireRunnerSeams();
+void wireRunnerScreens();
 
 void registerRunnerComponents(rs::ComponentRegistry& r) {
     r.registerComponent<MapInstance>("MapInstance");
@@ -18,4 +19,5 @@ void registerRunnerComponents(rs::ComponentRegistry& r) {
     r.registerComponent<MoveSideWay>("MoveSideWay");
     r.registerComponent<WorldLabel>("WorldLabel");
     wireRunnerSeams();
+    wireRunnerScreens();
 }
