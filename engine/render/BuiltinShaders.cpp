@@ -128,9 +128,7 @@ uniform float rs_Time;
 out vec4 fragColor;
 
 float hash(vec3 p) {
-    p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
-    p *= 17.0;
-    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+    return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453);
 }
 float noise(vec3 x) {
     vec3 i = floor(x);
@@ -151,7 +149,8 @@ void main() {
 
     // Speckles appear where the noise falls under the dirt level, so more dirt covers more paint.
     float n = noise(v_local * 5.0) * 0.6 + noise(v_local * 19.0) * 0.4;
-    float dirt = smoothstep(n - 0.06, n + 0.06, _GlobalCarDirt * 1.7);
+    // A clean car (dirt at or below zero) shows none, however low the noise dips.
+    float dirt = smoothstep(n - 0.06, n + 0.06, _GlobalCarDirt * 1.7) * clamp(_GlobalCarDirt * 20.0, 0.0, 1.0);
     vec3 mud = vec3(0.43, 0.31, 0.19) * (0.7 + 0.5 * noise(v_local * 47.0));
     albedo = mix(albedo, mud, dirt * 0.92);
 

@@ -16,6 +16,7 @@
 #include "game/core/GCCollecter.h"
 #include "game/core/TriggerUltimate.h"
 #include "game/core/WobblePro.h"
+#include "game/track/DecalArt.h"
 #include "game/core/CanvasInet.h"
 #include "game/core/CanvasLoading.h"
 #include "game/core/CanvasTransit.h"
@@ -92,4 +93,5 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
 void registerBuiltinAssets(rs::AssetRegistry& assets) {
     GameArt::registerImages(assets);
     registerScreenImages(assets);
+    registerDecalImages(assets);
 }
