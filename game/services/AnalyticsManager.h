@@ -17,10 +17,10 @@ public:
     bool is_remote_config_done = false;
     bool is_remote_config_success = false;
     // Debug builds send no game events (impression and attribution events go out regardless).
-#ifdef NDEBUG
-    bool isDebugBuild = false;
-#else
+#ifdef RS_DEBUG_BUILD
     bool isDebugBuild = true;
+#else
+    bool isDebugBuild = false;
 #endif
 
     void awake() override;
