@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DeviceProfile.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/Screenshots.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
@@ -47,6 +49,13 @@ long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::
             failed = true;
             return 0;
         }
+    }
+    // A player at a window hears the game; offscreen runs stay silent and deterministic.
+    if (!offscreen) {
+        engine.system<AudioMixer>().start(AudioMixer::Output::Device);
+        // The window shows the phone at about half size: drawing every device pixel on a
+        // software rasteriser would cost frames for detail nobody sees.
+        engine.system<Renderer>().setRenderScale(0.5f);
     }
     startGame(engine);
     WindowDriver driver(engine, *window);
