@@ -27,7 +27,6 @@
 #include "game/core/GrandManager.h"
 #include "game/core/UIManager.h"
 #include "game/core/TransitPattern.h"
-#include "game/runner/LevelLabel.h"
 #include "game/runner/PlayerCon.h"
 #include "game/screens/ScreenArt.h"
 #include "game/services/AdsManager.h"
@@ -79,7 +78,6 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     r.registerComponent<AppOpenAdsManager>("AppOpenAdsManager");
     // Runner
     r.registerComponent<PlayerCon>("PlayerCon");
-    r.registerComponent<LevelLabel>("LevelLabel");
 
     registerAudioComponents(r);
     registerCarComponents(r);
