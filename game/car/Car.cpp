@@ -159,35 +159,24 @@ void Car::SetupFormula() {
     defaultSuspensionRestDist = suspensionRestDis;
 }
 
-void Car::FormulaProCar(float value, Formula formula) {
-    const float root = carValue;
+void Car::tweenSizeValue(float Car::*sizeValue, float value, Formula formula) {
+    const float root = this->*sizeValue;
     const float target = ApplyFormula(root, value, formula);
     rs::Ref<Car> self(this);
     tweensOf(*this)
         .fromTo<float>(0.0f, 1.0f, kFormulaSeconds,
-                       [self, root, target](float t) {
+                       [self, sizeValue, root, target](float t) {
                            if (!self) return;
-                           self->carValue = root + std::clamp(t, 0.0f, 1.0f) * (target - root);
+                           self.get()->*sizeValue = root + std::clamp(t, 0.0f, 1.0f) * (target - root);
                            self->HandleCarValue();
                        })
         .setEase(rs::Ease::Linear)
         .setLink(gameObject());
 }
 
-void Car::FormulaProTire(float value, Formula formula) {
-    const float root = tireValue;
-    const float target = ApplyFormula(root, value, formula);
-    rs::Ref<Car> self(this);
-    tweensOf(*this)
-        .fromTo<float>(0.0f, 1.0f, kFormulaSeconds,
-                       [self, root, target](float t) {
-                           if (!self) return;
-                           self->tireValue = root + std::clamp(t, 0.0f, 1.0f) * (target - root);
-                           self->HandleCarValue();
-                       })
-        .setEase(rs::Ease::Linear)
-        .setLink(gameObject());
-}
+void Car::FormulaProCar(float value, Formula formula) { tweenSizeValue(&Car::carValue, value, formula); }
+
+void Car::FormulaProTire(float value, Formula formula) { tweenSizeValue(&Car::tireValue, value, formula); }
 
 void Car::HandleCarValue() {
     const float b = carValue / carDefaultValue;

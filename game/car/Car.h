@@ -210,6 +210,8 @@ protected:
     void swapToCleanMaterials();
 
 private:
+    // Grows carValue or tireValue to the formula's result over the formula time.
+    void tweenSizeValue(float Car::*sizeValue, float value, Formula formula);
     struct MaterialSlot {
         rs::Ref<rs::MeshRenderer> renderer;
         int slot = 0;
