@@ -19,6 +19,108 @@ DASH_LEN, DASH_GAP = 3.0, 5.0
 ASPHALT, LINE = "#5E6472", "#F4F6FA"
 KERB_RED, KERB_WHITE = "#E0473C", "#F2EFE8"
 
+GATE_GOOD, GATE_BAD, GATE_NEUTRAL = "#3CC35A", "#E5483D", "#3D7BE0"
+PANEL_GOOD, PANEL_BAD, PANEL_NEUTRAL = "#5BE07A66", "#FF5A4A66", "#7FB2FF55"
+GOLD, CHROME, TIRE = "#F5C542", "#B9C0C8", "#2B2D33"
+PAINTS = dict(red="#E53935", yellow="#FDD835", blue="#1E88E5", pink="#EC6FB5", purple="#8E44AD",
+              orange="#FB8C00", teal="#17B3A3", mud="#7B5B3A", grey="#8D949C", black="#30343B")
+
+# The gates of each level, one row every 12 to 16 m: (distance along the road, kind, settings).
+# Kinds: part (Gate), part2 (DualGate), body/tire (FormulaGate), body2/tire2 (DualFormulaGate),
+# money (CarFormulaGate), money2 (DualCarFormulaGate), paint (ColorChangeGate), paint2
+# (ColorChangeDualGate). A single gate stands in a lane (x across the road).
+def P(z, kind, **kw):
+    return dict(z=z, kind=kind, **kw)
+
+
+TRACKS = {
+    "Level_1": [
+        P(14, "part", x=-1.2, place="Part_2", value=40),
+        P(28, "money2", left=("Addictive", 30), right=("Subtract", 20)),
+        P(42, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=-30, red=True)),
+        P(56, "body2", left=("Multiple", 1.5), right=("Divide", 2)),
+        P(70, "paint", x=1.2, color="red"),
+        P(84, "money2", left=("Divide", 2), right=("Multiple", 2)),
+    ],
+    "Level_2": [
+        P(14, "part", x=0, place="Part_3", value=60, move=(1.3, 1.3)),
+        P(28, "tire2", left=("Addictive", 60), right=("Subtract", 80)),
+        P(42, "money", x=-1.2, formula=("Multiple", 1.5)),
+        P(56, "part2", left=dict(make="Part_8", value=70), right=dict(make="Part_4", value=-20, red=True)),
+        P(70, "paint2", left="yellow", right=("mud", True)),
+        P(86, "body", x=1.2, formula=("Subtract", 120), move=(0.9, 0.9)),
+        P(100, "money2", left=("Addictive", 45.5), right=("Divide", 1.5)),
+        P(114, "part", x=-1.2, auto=True, value=80, hide=True),
+    ],
+    "Level_3": [
+        P(14, "money2", left=("Multiple", 2), right=("Subtract", 40)),
+        P(28, "part2", left=dict(place="Part_1", value=50), right=dict(place="Part_6", value=50)),
+        P(42, "body", x=0, formula=("Multiple", 1.2), move=(1.4, 1.4)),
+        P(56, "tire", x=-1.2, formula=("Divide", 1.5)),
+        P(70, "part", x=1.2, make="Part_10", value=90),
+        P(84, "paint2", left=("grey", True), right="blue"),
+        P(98, "money", x=-1.2, formula=("Subtract", 25)),
+        P(112, "body2", left=("Addictive", 80), right=("Divide", 1.5)),
+        P(128, "part", x=0, auto=True, value=60, move=(1.5, 1.5)),
+        P(142, "money2", left=("Multiple", 1.5), right=("Addictive", 35)),
+        P(156, "tire2", left=("Subtract", 50), right=("Multiple", 1.3)),
+    ],
+    "Level_4": [
+        P(14, "part2", left=dict(auto=True, value=60), right=dict(auto=True, value=60)),
+        P(28, "money", x=1.2, formula=("Addictive", 25.9)),
+        P(42, "body2", left=("Subtract", 100), right=("Multiple", 1.4)),
+        P(56, "part", x=-1.2, place="Part_5", value=50, move=(0.8, 1.6)),
+        P(70, "money2", left=("Subtract", 60), right=("Multiple", 2)),
+        P(84, "paint", x=0, color="purple"),
+        P(98, "tire", x=1.2, formula=("Addictive", 90), move=(1.0, 1.0)),
+        P(112, "part2", left=dict(make="Part_12", value=-40, red=True), right=dict(make="Part_9", value=80)),
+    ],
+    "Level_5": [
+        P(14, "money2", left=("Addictive", 50), right=("Divide", 2)),
+        P(28, "part", x=1.2, auto=True, value=70),
+        P(42, "tire2", left=("Multiple", 1.5), right=("Divide", 1.5)),
+        P(56, "paint2", left="orange", right=("black", True)),
+        P(70, "part", x=-1.2, make="Part_14", value=60, move=(1.2, 1.2)),
+        P(84, "money", x=0, formula=("Divide", 2)),
+        P(98, "body", x=-1.2, formula=("Addictive", 150)),
+        P(112, "part2", left=dict(place="Part_11", value=90), right=dict(auto=True, value=-50, red=True)),
+    ],
+    "Level_6": [
+        P(14, "body2", left=("Multiple", 1.3), right=("Subtract", 90)),
+        P(28, "part", x=0, place="Part_15", value=50, hide=True),
+        P(42, "money2", left=("Multiple", 1.5), right=("Subtract", 30)),
+        P(56, "tire", x=1.2, formula=("Subtract", 70), move=(1.2, 1.2)),
+        P(70, "part2", left=dict(auto=True, value=70), right=dict(make="Part_18", value=40)),
+        P(84, "paint", x=-1.2, color="teal"),
+        P(98, "money", x=1.2, formula=("Multiple", 2.5)),
+        P(112, "body", x=0, formula=("Divide", 1.25), move=(1.5, 1.5)),
+        P(126, "money2", left=("Addictive", 99.9), right=("Divide", 3)),
+    ],
+    "Level_7": [
+        P(14, "part", x=-1.2, auto=True, value=60, move=(0.6, 1.8)),
+        P(28, "money2", left=("Divide", 1.5), right=("Addictive", 40)),
+        P(42, "tire2", left=("Addictive", 70), right=("Divide", 2)),
+        P(56, "paint2", left=("mud", True), right="pink"),
+        P(70, "part2", left=dict(place="Part_20", value=60), right=dict(place="Part_21", value=-30, red=True)),
+        P(84, "body", x=1.2, formula=("Multiple", 1.5)),
+        P(98, "money", x=-1.2, formula=("Subtract", 45)),
+        P(112, "part", x=1.2, make="Part_23", value=80),
+        P(126, "money2", left=("Multiple", 2), right=("Subtract", 70)),
+    ],
+    "Level_8": [
+        P(14, "money2", left=("Multiple", 1.5), right=("Divide", 2)),
+        P(28, "part2", left=dict(auto=True, value=-40, red=True), right=dict(auto=True, value=90)),
+        P(42, "body2", left=("Divide", 2), right=("Addictive", 120)),
+        P(56, "part", x=0, place="Part_24", value=70, move=(1.6, 1.6)),
+        P(70, "money", x=1.2, formula=("Addictive", 60)),
+        P(84, "tire2", left=("Multiple", 1.4), right=("Subtract", 60)),
+        P(98, "paint", x=-1.2, color="yellow"),
+        P(112, "part", x=1.2, make="Part_26", value=100, hide=True),
+        P(126, "money2", left=("Subtract", 80), right=("Multiple", 2)),
+        P(140, "body", x=-1.2, formula=("Multiple", 1.3), move=(1.0, 1.0)),
+    ],
+}
+
 LEVELS = [
     # name, kind, length (m), centre line x(z), ground colour, seed, extra map fields
     dict(name="Level_1", kind="MapTunning", length=100.0, ground="#8ACB6A", seed=11,
@@ -27,6 +129,19 @@ LEVELS = [
          centre=lambda z: 6.0 * math.sin(2 * math.pi * z / 130.0), fields={"isRacingEnd": True}),
     dict(name="Level_3", kind="MapFormula", length=180.0, ground="#E4CF96", seed=37,
          centre=lambda z: 7.0 * math.sin(2 * math.pi * max(z - 20.0, 0.0) / 100.0), fields={}),
+    # The fourth level trades the car for a truck, the seventh the truck for a bike.
+    dict(name="Level_4", kind="MapTunning", length=130.0, ground="#8ACB6A", seed=41,
+         centre=lambda z: -5.0 * math.sin(2 * math.pi * z / 130.0),
+         fields={"isSellCar": True, "newCarType": "Truck"}),
+    dict(name="Level_5", kind="MapTunning", length=130.0, ground="#E4CF96", seed=53,
+         centre=lambda z: 4.0 * math.sin(2 * math.pi * z / 65.0), fields={}),
+    dict(name="Level_6", kind="MapFormula", length=145.0, ground="#84C765", seed=61,
+         centre=lambda z: 0.0, fields={}),
+    dict(name="Level_7", kind="MapTunning", length=145.0, ground="#8ACB6A", seed=71,
+         centre=lambda z: 6.0 * math.sin(2 * math.pi * max(z - 15.0, 0.0) / 120.0),
+         fields={"isSellCar": True, "newCarType": "Bike", "isRacingEnd": True}),
+    dict(name="Level_8", kind="MapTunning", length=160.0, ground="#E4CF96", seed=83,
+         centre=lambda z: -6.0 * math.sin(2 * math.pi * z / 160.0), fields={}),
 ]
 
 
@@ -156,6 +271,167 @@ def props(points, length, rnd, sandy):
     return out
 
 
+# --- Gates ------------------------------------------------------------------------------------
+
+GATE_W, GATE_H = 2.1, 2.5      # a single gate fills a lane and a half
+SIDE_X, SIDE_W = 1.35, 2.5     # the two halves of a dual gate
+
+
+def comp(kind, **fields):
+    return {"type": kind, "fields": fields}
+
+
+def text(name, position, value, height, colour="#FFFFFF"):
+    return node(name, position, [comp("BlockText", text=value, height=height, color=colour, outlineColor="#1B2233")])
+
+
+def frame(name, w, h, colour, panel=None):
+    parts = [
+        node("PostL", (-w / 2, h / 2, 0), [shape("Box", (0.24, h, 0.24), colour)]),
+        node("PostR", (w / 2, h / 2, 0), [shape("Box", (0.24, h, 0.24), colour)]),
+        node("Beam", (0, h, 0), [shape("Box", (w + 0.24, 0.34, 0.3), colour)]),
+    ]
+    if panel:
+        parts.append(node("Panel", (0, (h - 0.17) / 2, 0.04),
+                          [shape("Box", (w - 0.24, h - 0.17, 0.04), panel, shader="Transparent")]))
+    return node(name, (0, 0, 0), children=parts)
+
+
+def trigger(w):
+    return dict(triggerCenter=[0, 1.2, 0], triggerSize=[r(w), 2.4, 0.4])
+
+
+def part_gate(path, name, x, g, w, dual):
+    bad = g.get("red", False)
+    colour = GATE_BAD if bad else GATE_GOOD
+    value = g.get("value", 0)
+    fields = dict(isMove="move" in g, isHideGate=g.get("hide", False), isRedGate=bad, carValue=value,
+                  isDualGate=dual, modelHolderTrans=f"{path}/ModelHolder", carValueText=f"{path}/Model/Value",
+                  gateModel=f"{path}/Model", **trigger(w))
+    if "move" in g:
+        fields.update(leftDist=g["move"][0], rightDist=g["move"][1])
+    holder = []
+    if g.get("auto"):
+        fields["isAutoSetPart"] = True
+    elif "make" in g:
+        fields.update(isInstantiatePart=True, vehiclePartType=g["make"])
+    else:
+        number = g["place"].split("_")[1]
+        holder = [{"name": "Holder", "template": f"PartHolder_{number}"}]
+        fields["vehiclePart"] = f"{path}/ModelHolder/Holder/Part"
+    model = frame("Model", w, GATE_H, colour)
+    model["children"] += [
+        node("Glow", (0, 0.02, 0), [shape("Box", (w - 0.2, 0.03, 0.6), colour, shader="Unlit")]),
+        text("Value", (0, GATE_H + 0.62, -0.2), f"{value}$", 0.62, "#FFE27A" if not bad else "#FFFFFF"),
+    ]
+    return node(name, (x, 0, 0), [comp("Gate", **fields)], children=[
+        model, node("ModelHolder", (0, 0.95, 0), rotation=(0, 150, 0), children=holder)])
+
+
+def body_icon():
+    return node("BodyIcon", (0, 0.78, -0.12), children=[
+        node("Body", (0, 0, 0), [shape("RoundedBox", (0.95, 0.3, 0.3), "#F2F4F8", radius=0.06)]),
+        node("Cabin", (-0.05, 0.24, 0), [shape("RoundedBox", (0.5, 0.22, 0.28), "#CFE6FF", radius=0.05)]),
+    ])
+
+
+def wheel_icon():
+    return node("WheelIcon", (0, 0.78, -0.12), children=[
+        node("Tire", (0, 0, 0), [shape("Cylinder", (0.78, 0.22, 0.78), TIRE, segments=14)], rotation=(90, 0, 0)),
+        node("Hub", (0, 0, -0.02), [shape("Cylinder", (0.36, 0.24, 0.36), CHROME, segments=10)], rotation=(90, 0, 0)),
+    ])
+
+
+def coin_icon():
+    return node("CoinIcon", (0, 0.78, -0.12), children=[
+        node("Coin", (0, 0, 0), [shape("Cylinder", (0.72, 0.12, 0.72), GOLD, segments=16)], rotation=(90, 0, 0)),
+        text("Sign", (0, 0, -0.08), "$", 0.42, "#FFF6D0"),
+    ])
+
+
+def green_red(w):
+    return [frame("Green", w, GATE_H, GATE_GOOD, PANEL_GOOD), frame("Red", w, GATE_H, GATE_BAD, PANEL_BAD)]
+
+
+def formula_gate(path, name, x, g, w, dual, body):
+    formula, value = g["formula"]
+    fields = dict(formula=formula, value=value, isCarBody=body, isDualGate=dual, isMove="move" in g,
+                  greenGateObject=f"{path}/Green", redGateObject=f"{path}/Red", bodyIconObject=f"{path}/BodyIcon",
+                  wheelIconObject=f"{path}/WheelIcon", valueText=f"{path}/Value", **trigger(w))
+    if "move" in g:
+        fields.update(leftDist=g["move"][0], rightDist=g["move"][1])
+    return node(name, (x, 0, 0), [comp("FormulaGate", **fields)], children=green_red(w) + [
+        body_icon(), wheel_icon(), text("Value", (0, 1.72, -0.12), f"{value:g}", 0.66)])
+
+
+def money_gate(path, name, x, g, w, dual):
+    formula, value = g["formula"]
+    fields = dict(formula=formula, value=value, isDualGate=dual, greenGateObject=f"{path}/Green",
+                  redGateObject=f"{path}/Red", valueText=f"{path}/Value", **trigger(w))
+    return node(name, (x, 0, 0), [comp("CarFormulaGate", **fields)], children=green_red(w) + [
+        coin_icon(), text("Value", (0, 1.72, -0.12), f"{value:g}", 0.66)])
+
+
+def paint_gate(path, name, x, g, w, dual):
+    colour, wrong = (g["color"], False) if isinstance(g["color"], str) else g["color"]
+    fields = dict(color=PAINTS[colour], isWrongColor=wrong, isDualGate=dual, rend=f"{path}/Panel", **trigger(w))
+    model = frame("Frame", w, GATE_H, GATE_NEUTRAL)
+    return node(name, (x, 0, 0), [comp("ColorChangeGate", **fields)], children=[
+        model,
+        node("Panel", (0, (GATE_H - 0.17) / 2, 0.04),
+             [shape("Box", (w - 0.24, GATE_H - 0.17, 0.04), "#FFFFFFB8", shader="Transparent")]),
+        node("Drop", (0, 1.05, -0.1), [shape("Sphere", (0.5, 0.5, 0.2), "#FFFFFF", segments=10)]),
+    ])
+
+
+SINGLE = {"part": "part", "body": "body", "tire": "tire", "money": "money", "paint": "paint"}
+DUAL_TYPE = {"part": "DualGate", "body": "DualFormulaGate", "tire": "DualFormulaGate",
+             "money": "DualCarFormulaGate", "paint": "ColorChangeDualGate"}
+
+
+def side_settings(kind, v):
+    if kind == "part":
+        return v
+    if kind == "paint":
+        return {"color": v}
+    return {"formula": v}
+
+
+def one_gate(kind, path, name, x, g, w, dual):
+    if kind == "part":
+        return part_gate(path, name, x, g, w, dual)
+    if kind in ("body", "tire"):
+        return formula_gate(path, name, x, g, w, dual, kind == "body")
+    if kind == "money":
+        return money_gate(path, name, x, g, w, dual)
+    return paint_gate(path, name, x, g, w, dual)
+
+
+def track(spec):
+    rows = []
+    for i, g in enumerate(TRACKS.get(spec["name"], [])):
+        z = g["z"]
+        x0 = spec["centre"](z)
+        yaw = math.atan2(spec["centre"](z + 0.5) - spec["centre"](z - 0.5), 1.0)
+        dual = g["kind"].endswith("2")
+        kind = g["kind"].rstrip("2")
+        name = f"Row{i + 1:02d}_{kind.capitalize()}{'Dual' if dual else ''}"
+        path = f"Track/{name}"
+        if dual:
+            sides = [one_gate(kind, f"{path}/{side}", side, sx * SIDE_X, side_settings(kind, g[side.lower()]), SIDE_W,
+                              True) for side, sx in (("Left", -1), ("Right", 1))]
+            gate = node(name, (x0, 0, z), [comp(DUAL_TYPE[kind], leftGAte=f"{path}/Left", rightGate=f"{path}/Right")],
+                        rotation=(0, math.degrees(yaw), 0), children=sides)
+        else:
+            lateral = g.get("x", 0.0)
+            at = (x0 + lateral * math.cos(yaw), 0, z - lateral * math.sin(yaw))
+            gate = one_gate(kind, path, name, 0, g, GATE_W, False)
+            gate["position"] = [r(a) for a in at]
+            gate["rotation"] = [0, r(math.degrees(yaw)), 0]
+        rows.append(gate)
+    return rows
+
+
 def level(spec):
     rnd = random.Random(spec["seed"])
     points = centre_line(spec)
@@ -189,7 +465,7 @@ def level(spec):
             node("Ground", (0, 0, 0), children=ground(points, spec["ground"], spec["length"])),
             node("Road", (0, 0, 0), children=road(points, curved) + [finish]),
             node("Props", (0, 0, 0), children=props(points, spec["length"], rnd, spec["ground"] == "#E4CF96")),
-            node("Track", (0, 0, 0)),
+            node("Track", (0, 0, 0), children=track(spec)),
         ],
     }
 

@@ -1,11 +1,18 @@
 #include "game/runner/Autoplayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
+#include "game/car/Car.h"
+#include "game/core/DataManager.h"
+#include "game/track/DualGates.h"
+#include "game/track/GateRules.h"
+#include "game/track/Shield.h"
 
 namespace {
 // How fast a thumb slides, in screen widths per second.
@@ -20,6 +27,143 @@ constexpr double kWeavePeriod = 7.0;
 Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     engine.system<rs::Input>();
     engine.system<rs::Screen>();
+    chooseSide = ChooseGates;
+}
+
+// --- Choosing gates --------------------------------------------------------------------------
+
+namespace {
+
+// How far ahead the bot looks, and the half width of the car it lines up.
+constexpr float kLookAhead = 22.0f;
+constexpr float kCarHalfWidth = 0.6f;
+constexpr float kSampleStep = 0.05f;
+
+float worth(const Gate& g) {
+    float score = g.isRedGate ? -2.0f : 2.0f;
+    score += static_cast<float>(g.carValue) / 50.0f;
+    const Car* car = Car::cur.get();
+    if (const VehiclePart* part = g.vehiclePart.get(); part && car) {
+        const auto& parts = car->CurrentParts();
+        if (std::find(parts.begin(), parts.end(), part->vehiclePartType) == parts.end()) score += 1.0f;
+    }
+    return score;
+}
+
+float worth(const FormulaGate& g) {
+    if (!GateRules::IsGoodFormula(g.formula)) return Shield::IsShield ? 0.0f : -2.0f;
+    return 2.0f + (g.formula == Formula::Multiple ? g.value - 1.0f : g.value / 100.0f);
+}
+
+float worth(const CarFormulaGate& g) {
+    const bool good = GateRules::IsGoodFormula(g.formula);
+    if (!good && Shield::IsShield) return 0.0f;
+    const int v = DataManager::ins ? DataManager::ins->gameData.curCarValue : 0;
+    const int gain = GateRules::CarValueAfter(v, g.value, g.formula) - v;
+    const float share = static_cast<float>(gain) / static_cast<float>(std::max(v, 20));
+    if (gain > 0) return 2.0f + share;
+    if (gain < 0) return -2.0f + share;
+    return good ? 0.5f : -0.5f;
+}
+
+float worth(const ColorChangeGate& g) {
+    if (g.isWrongColor) return Shield::IsShield ? 0.0f : -1.0f;
+    return 1.0f;
+}
+
+bool fired(const Gate& g) { return g.isTrigger; }
+bool fired(const FormulaGate& g) { return g.isTriiger; }
+bool fired(const CarFormulaGate& g) { return g.isTriiger; }
+bool fired(const ColorChangeGate& g) { return g.istriiger; }
+
+// One gate of the next row, seen from the runner: what it is worth where the car would meet it.
+struct Candidate {
+    float forward;
+    std::function<float(float lateral)> scoreAt;
+};
+
+struct View {
+    rs::Vec3 origin, right, forward;
+    float lateral(const rs::Vec3& p) const { return glm::dot(p - origin, right); }
+    float ahead(const rs::Vec3& p) const { return glm::dot(p - origin, forward); }
+};
+
+template <class G>
+void addSingles(const rs::Engine& e, const View& view, std::vector<Candidate>& out) {
+    for (G* g : e.findObjectsOfType<G>()) {
+        if (g->isDualGate || fired(*g)) continue;
+        const rs::Vec3 p = g->transform().position();
+        const float f = view.ahead(p);
+        if (f < 0.3f || f > kLookAhead) continue;
+        const float centre = view.lateral(p);
+        const float reach = g->triggerSize.x * 0.5f + kCarHalfWidth;
+        const float value = worth(*g);
+        out.push_back({f, [centre, reach, value](float x) { return std::abs(x - centre) < reach ? value : 0.0f; }});
+    }
+}
+
+template <class D>
+void addDuals(const rs::Engine& e, const View& view, std::vector<Candidate>& out) {
+    for (D* d : e.findObjectsOfType<D>()) {
+        if (d->isTriiger) continue;
+        const rs::Vec3 p = d->transform().position();
+        const float f = view.ahead(p);
+        if (f < 0.3f || f > kLookAhead) continue;
+        const float middle = view.lateral(p);
+        const float left = d->leftGAte ? worth(*d->leftGAte) : 0.0f;
+        const float right = d->rightGate ? worth(*d->rightGate) : 0.0f;
+        out.push_back({f, [middle, left, right](float x) { return x < middle ? left : right; }});
+    }
+}
+
+}  // namespace
+
+float Autoplayer::ChooseGates(const PlayerCon& player, double time) {
+    const rs::Engine& e = player.engine();
+    const rs::Transform& t = player.transform();
+    const View view{t.position(), t.right(), t.forward()};
+    std::vector<Candidate> gates;
+    addSingles<Gate>(e, view, gates);
+    addSingles<FormulaGate>(e, view, gates);
+    addSingles<CarFormulaGate>(e, view, gates);
+    addSingles<ColorChangeGate>(e, view, gates);
+    addDuals<DualGate>(e, view, gates);
+    addDuals<DualFormulaGate>(e, view, gates);
+    addDuals<DualCarFormulaGate>(e, view, gates);
+    addDuals<ColorChangeDualGate>(e, view, gates);
+    if (gates.empty()) return GentleWeave(player, time);
+
+    // Only the next row counts: gates within a couple of metres of the nearest one.
+    float nearest = kLookAhead;
+    for (const Candidate& c : gates) nearest = std::min(nearest, c.forward);
+    const float limit = player.MoveClmap - 0.1f;
+    const int samples = static_cast<int>(std::floor(2.0f * limit / kSampleStep)) + 1;
+    std::vector<float> score(static_cast<size_t>(samples), 0.0f);
+    for (int i = 0; i < samples; ++i) {
+        const float x = -limit + static_cast<float>(i) * kSampleStep;
+        for (const Candidate& c : gates)
+            if (c.forward < nearest + 2.0f) score[static_cast<size_t>(i)] += c.scoreAt(x);
+    }
+    // Of the stretches that score best, the one nearest the car; aim at its middle, away from
+    // the edges of the gate it wants.
+    const float best = *std::max_element(score.begin(), score.end());
+    float target = player.TarSide, bestDistance = 1e9f;
+    for (int i = 0; i < samples;) {
+        if (score[static_cast<size_t>(i)] < best - 1e-4f) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end + 1 < samples && score[static_cast<size_t>(end + 1)] >= best - 1e-4f) ++end;
+        const float a = -limit + static_cast<float>(i) * kSampleStep, b = -limit + static_cast<float>(end) * kSampleStep;
+        const float distance = player.TarSide < a ? a - player.TarSide : player.TarSide > b ? player.TarSide - b : 0.0f;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            target = (a + b) * 0.5f;
+        }
+        i = end + 1;
+    }
+    return target;
 }
 
 float Autoplayer::GentleWeave(const PlayerCon&, double time) {

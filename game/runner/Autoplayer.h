@@ -23,6 +23,9 @@ public:
     // (gates worth taking, hazards to avoid) replaces it.
     std::function<float(const PlayerCon& player, double time)> chooseSide;
     static float GentleWeave(const PlayerCon& player, double time);
+    // The chooser the bot starts with: lines the car up with the best gate of the next row ahead
+    // (green over red, a part the car lacks, more money), weaving gently where no gate is near.
+    static float ChooseGates(const PlayerCon& player, double time);
 
     void onStage(rs::FrameStage stage) override;
 

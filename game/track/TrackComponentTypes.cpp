@@ -1,4 +1,6 @@
 #include "game/core/ComponentGroups.h"
+#include "game/track/BlockText.h"
+#include "game/track/DualGates.h"
 #include "game/track/EffectParticles.h"
 #include "game/track/EffectTrail.h"
 #include "game/track/ProjectileManager.h"
@@ -9,4 +11,13 @@ void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<ProjectileVariation>("ProjectileVariation");
     r.registerComponent<EffectParticles>("EffectParticles");
     r.registerComponent<EffectTrail>("EffectTrail");
+    r.registerComponent<BlockText>("BlockText");
+    r.registerComponent<Gate>("Gate");
+    r.registerComponent<DualGate>("DualGate");
+    r.registerComponent<FormulaGate>("FormulaGate");
+    r.registerComponent<DualFormulaGate>("DualFormulaGate");
+    r.registerComponent<CarFormulaGate>("CarFormulaGate");
+    r.registerComponent<DualCarFormulaGate>("DualCarFormulaGate");
+    r.registerComponent<ColorChangeGate>("ColorChangeGate");
+    r.registerComponent<ColorChangeDualGate>("ColorChangeDualGate");
 }

@@ -140,12 +140,13 @@ TEST_F(Levels, TheSavedLevelPicksTheMapInListOrderAndWrapsAround) {
         managers.addComponent<DataManager>();
     }
     const auto& list = AssetHolder::ins->levelStorageSO.levelList;
-    ASSERT_EQ(list.size(), 3u);
+    ASSERT_GE(list.size(), 3u);
+    const int n = static_cast<int>(list.size());
     struct Case {
         int level;
         size_t map;
     };
-    for (const Case c : {Case{0, 0}, Case{3, 0}, Case{6, 0}, Case{1, 1}, Case{5, 2}, Case{7, 1}}) {
+    for (const Case c : {Case{0, 0}, Case{n, 0}, Case{2 * n, 0}, Case{1, 1}, Case{n + 2, 2}, Case{2 * n + 1, 1}}) {
         DataManager::ins->gameData.level = c.level;
         rs::GameObject& root = e.createGameObject("PlayerCon");
         root.addComponent<PlayerCon>();

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/content/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ShapeRenderer.h"
+
+// Repaints the car in the colour its panel shows. A wrong colour counts as harmful: the shield
+// stops it.
+class ColorChangeGate : public rs::Component {
+public:
+    rs::Vec4 color{1, 1, 1, 1};
+    bool istriiger = false;
+    rs::Ref<rs::ShapeRenderer> rend;
+    rs::Ref<rs::Collider> col;
+    // The trigger the gate makes for itself when content gives it none.
+    rs::Vec3 triggerCenter{0, 1.2f, 0};
+    rs::Vec3 triggerSize{2.2f, 2.4f, 0.4f};
+    bool isDualGate = false;
+    bool isWrongColor = false;
+
+    static void describe(rs::FieldList<ColorChangeGate>& f);
+
+    void awake() override;
+    void start() override;
+    void onTriggerEnter(rs::Component& other) override;
+    void Triiger();
+};
