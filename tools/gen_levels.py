@@ -39,7 +39,7 @@ TRACKS = {
         P(28, "money2", left=("Addictive", 30), right=("Subtract", 20)),
         P(42, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=-30, red=True)),
         P(56, "body2", left=("Multiple", 1.5), right=("Divide", 2)),
-        P(70, "paint", x=1.2, color="red"),
+        P(70, "paint", x=1.2, color="yellow"),
         P(84, "money2", left=("Divide", 2), right=("Multiple", 2)),
     ],
     "Level_2": [
@@ -325,7 +325,7 @@ def part_gate(path, name, x, g, w, dual):
         text("Value", (0, GATE_H + 0.62, -0.2), f"{value}$", 0.62, "#FFE27A" if not bad else "#FFFFFF"),
     ]
     return node(name, (x, 0, 0), [comp("Gate", **fields)], children=[
-        model, node("ModelHolder", (0, 0.95, 0), rotation=(0, 150, 0), children=holder)])
+        model, node("ModelHolder", (0, 0.95, 0), rotation=(0, 150, 0), scale=(1.35, 1.35, 1.35), children=holder)])
 
 
 def body_icon():
