@@ -89,9 +89,10 @@ struct View {
 };
 
 template <class G>
-void addSingles(const rs::Engine& e, const View& view, std::vector<Candidate>& out) {
-    for (G* g : e.findObjectsOfType<G>()) {
-        if (g->isDualGate || fired(*g)) continue;
+void addSingles(const std::vector<rs::Ref<G>>& all, const View& view, std::vector<Candidate>& out) {
+    for (const rs::Ref<G>& ref : all) {
+        const G* g = ref.get();
+        if (!g || g->isDualGate || fired(*g) || !g->gameObject().activeInHierarchy()) continue;
         const rs::Vec3 p = g->transform().position();
         const float f = view.ahead(p);
         if (f < 0.3f || f > kLookAhead) continue;
@@ -103,9 +104,10 @@ void addSingles(const rs::Engine& e, const View& view, std::vector<Candidate>& o
 }
 
 template <class D>
-void addDuals(const rs::Engine& e, const View& view, std::vector<Candidate>& out) {
-    for (D* d : e.findObjectsOfType<D>()) {
-        if (d->isTriiger) continue;
+void addDuals(const std::vector<rs::Ref<D>>& all, const View& view, std::vector<Candidate>& out) {
+    for (const rs::Ref<D>& ref : all) {
+        const D* d = ref.get();
+        if (!d || d->isTriiger || !d->gameObject().activeInHierarchy()) continue;
         const rs::Vec3 p = d->transform().position();
         const float f = view.ahead(p);
         if (f < 0.3f || f > kLookAhead) continue;
@@ -116,21 +118,56 @@ void addDuals(const rs::Engine& e, const View& view, std::vector<Candidate>& out
     }
 }
 
+template <class T>
+void gather(const rs::Engine& e, std::vector<rs::Ref<T>>& out) {
+    out.clear();
+    for (T* t : e.findObjectsOfType<T>(true)) out.emplace_back(t);
+}
+
+// The level's gates, looked up once per level: a scan of the whole scene every frame would cost
+// more than the rest of the frame's logic.
+struct GateIndex {
+    rs::Ref<PlayerCon> player;
+    std::vector<rs::Ref<Gate>> parts;
+    std::vector<rs::Ref<FormulaGate>> formulas;
+    std::vector<rs::Ref<CarFormulaGate>> money;
+    std::vector<rs::Ref<ColorChangeGate>> paints;
+    std::vector<rs::Ref<DualGate>> dualParts;
+    std::vector<rs::Ref<DualFormulaGate>> dualFormulas;
+    std::vector<rs::Ref<DualCarFormulaGate>> dualMoney;
+    std::vector<rs::Ref<ColorChangeDualGate>> dualPaints;
+
+    void refreshFor(const PlayerCon& p) {
+        if (player.get() == &p) return;
+        player = const_cast<PlayerCon*>(&p);
+        const rs::Engine& e = p.engine();
+        gather(e, parts);
+        gather(e, formulas);
+        gather(e, money);
+        gather(e, paints);
+        gather(e, dualParts);
+        gather(e, dualFormulas);
+        gather(e, dualMoney);
+        gather(e, dualPaints);
+    }
+};
+
 }  // namespace
 
 float Autoplayer::ChooseGates(const PlayerCon& player, double time) {
-    const rs::Engine& e = player.engine();
+    static GateIndex index;
+    index.refreshFor(player);
     const rs::Transform& t = player.transform();
     const View view{t.position(), t.right(), t.forward()};
     std::vector<Candidate> gates;
-    addSingles<Gate>(e, view, gates);
-    addSingles<FormulaGate>(e, view, gates);
-    addSingles<CarFormulaGate>(e, view, gates);
-    addSingles<ColorChangeGate>(e, view, gates);
-    addDuals<DualGate>(e, view, gates);
-    addDuals<DualFormulaGate>(e, view, gates);
-    addDuals<DualCarFormulaGate>(e, view, gates);
-    addDuals<ColorChangeDualGate>(e, view, gates);
+    addSingles(index.parts, view, gates);
+    addSingles(index.formulas, view, gates);
+    addSingles(index.money, view, gates);
+    addSingles(index.paints, view, gates);
+    addDuals(index.dualParts, view, gates);
+    addDuals(index.dualFormulas, view, gates);
+    addDuals(index.dualMoney, view, gates);
+    addDuals(index.dualPaints, view, gates);
     if (gates.empty()) return GentleWeave(player, time);
 
     // Only the next row counts: gates within a couple of metres of the nearest one.
