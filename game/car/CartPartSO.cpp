@@ -7,6 +7,8 @@
 
 void CartPartSO::awake() {
     ins = this;
+    // The catalogue is loaded with the managers and must outlive every gameplay-scene load.
+    engine().dontDestroyOnLoad(gameObject());
     rs::log::info("CAR PART CALLED 2");
 }
 

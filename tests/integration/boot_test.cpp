@@ -8,6 +8,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/services/Services.h"
 #include "game/Game.h"
+#include "game/car/CartPartSO.h"
 #include "game/core/GameContent.h"
 #include "game/core/CanvasInet.h"
 #include "game/core/CanvasLoading.h"
@@ -61,6 +62,7 @@ TEST_F(Boot, FirstLaunchLoadsIntoGameplayAndSavesANewGameAtQuit) {
         ASSERT_TRUE(PlayerCon::ins) << "the gameplay scene started";
         EXPECT_EQ(e.findObjectOfType<CanvasLoading>(true), nullptr) << "the boot scene is gone";
         EXPECT_TRUE(DataManager::ins && GrandManager::ins && UIManager::ins) << "the managers survived";
+        EXPECT_TRUE(CartPartSO::ins) << "the part catalogue lives for the whole run";
         EXPECT_GT(e.time().time, 5.0) << "the bar takes a little over five seconds to fill";
         driver.runFrames(10);
     }
