@@ -35,7 +35,10 @@ protected:
 
     Outcome run(const std::vector<std::string>& args) const {
         std::string command = shellQuote(RS_ROADSMITH_BINARY);
-        for (const std::string& a : args) command += " " + shellQuote(a);
+        for (const std::string& a : args) {
+            command += ' ';  // appended apart: GCC 12 warns falsely on " " + std::string&&
+            command += shellQuote(a);
+        }
         command += " >" + shellQuote((dir_ / "out").string()) + " 2>" + shellQuote((dir_ / "err").string());
         // Keep the user's own settings out of reach.
         command = "XDG_DATA_HOME=" + shellQuote((dir_ / "xdg").string()) + " " + command;
