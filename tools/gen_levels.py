@@ -407,12 +407,12 @@ def one_gate(kind, path, name, x, g, w, dual):
     return paint_gate(path, name, x, g, w, dual)
 
 
-def track(spec):
+def track(layout):
     rows = []
-    for i, g in enumerate(TRACKS.get(spec["name"], [])):
+    for i, g in enumerate(TRACKS.get(layout["name"], [])):
         z = g["z"]
-        x0 = spec["centre"](z)
-        yaw = math.atan2(spec["centre"](z + 0.5) - spec["centre"](z - 0.5), 1.0)
+        x0 = layout["centre"](z)
+        yaw = math.atan2(layout["centre"](z + 0.5) - layout["centre"](z - 0.5), 1.0)
         dual = g["kind"].endswith("2")
         kind = g["kind"].rstrip("2")
         name = f"Row{i + 1:02d}_{kind.capitalize()}{'Dual' if dual else ''}"
@@ -432,9 +432,9 @@ def track(spec):
     return rows
 
 
-def level(spec):
-    rnd = random.Random(spec["seed"])
-    points = centre_line(spec)
+def level(layout):
+    rnd = random.Random(layout["seed"])
+    points = centre_line(layout)
     end_x, end_z = points[-1]
     curved = any(abs(x) > 1e-6 for x, _ in points)
     fields = {
@@ -446,7 +446,7 @@ def level(spec):
         "isSurvival": False,
         "roadPath": [[r(x), 0, r(z)] for x, z in points],
     }
-    fields.update(spec["fields"])
+    fields.update(layout["fields"])
     # The ending stage sits past the road's end, straight ahead.
     anchors = node("Anchors", (0, 0, 0), children=[
         node("LastRoadPos", (end_x, 0, end_z)),
@@ -458,14 +458,14 @@ def level(spec):
         for i in range(8)
     ])
     return {
-        "name": spec["name"],
-        "components": [{"type": spec["kind"], "fields": fields}],
+        "name": layout["name"],
+        "components": [{"type": layout["kind"], "fields": fields}],
         "children": [
             anchors,
-            node("Ground", (0, 0, 0), children=ground(points, spec["ground"], spec["length"])),
+            node("Ground", (0, 0, 0), children=ground(points, layout["ground"], layout["length"])),
             node("Road", (0, 0, 0), children=road(points, curved) + [finish]),
-            node("Props", (0, 0, 0), children=props(points, spec["length"], rnd, spec["ground"] == "#E4CF96")),
-            node("Track", (0, 0, 0), children=track(spec)),
+            node("Props", (0, 0, 0), children=props(points, layout["length"], rnd, layout["ground"] == "#E4CF96")),
+            node("Track", (0, 0, 0), children=track(layout)),
         ],
     }
 
@@ -479,10 +479,10 @@ def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
     out = content / "levels"
     out.mkdir(parents=True, exist_ok=True)
-    for spec in LEVELS:
-        data = level(spec)
-        (out / f"{spec['name']}.json").write_text(json.dumps(data, indent=1) + "\n")
-        print(f"{spec['name']}: {spec['length']:.0f} m, {count_shapes(data)} shapes")
+    for layout in LEVELS:
+        data = level(layout)
+        (out / f"{layout['name']}.json").write_text(json.dumps(data, indent=1) + "\n")
+        print(f"{layout['name']}: {layout['length']:.0f} m, {count_shapes(data)} shapes")
 
 
 if __name__ == "__main__":

@@ -143,7 +143,7 @@ public:
             ctx.root = p.root;
             ctx.assets = library_.assets_;
             ctx.components = &library_.components_;
-            p.entry->readFields(*p.component, p.spec->fields, ctx, p.spec->at / "fields");
+            p.entry->readFields(*p.component, p.declared->fields, ctx, p.declared->at / "fields");
             appendNew(issues, ctx.issues);
         }
         return root;
@@ -156,7 +156,7 @@ private:
     struct Pending {
         Component* component;
         const ComponentRegistry::Entry* entry;
-        const TemplateComponent* spec;
+        const TemplateComponent* declared;  // the component as the template writes it
         GameObject* root;
         std::string file;
     };
@@ -168,15 +168,15 @@ private:
     GameObject& node(const Template& t, const TemplateNode& n, Transform* parent, GameObject* root, bool top) {
         GameObject* go = n.include.empty() ? &plainNode(t, n, parent, root) : &includedNode(t, n, parent);
         GameObject* pathRoot = root ? root : go;
-        for (const TemplateComponent& spec : n.components) {
-            const ComponentRegistry::Entry* entry = library_.components_.find(spec.type);
+        for (const TemplateComponent& declared : n.components) {
+            const ComponentRegistry::Entry* entry = library_.components_.find(declared.type);
             if (!entry) {
-                if (!spec.type.empty()) fail(t, spec.at / "type", "unknown component type \"" + spec.type + "\"");
+                if (!declared.type.empty()) fail(t, declared.at / "type", "unknown component type \"" + declared.type + "\"");
                 continue;
             }
             Component& c = entry->create(*go);
-            if (!spec.enabled) c.setEnabled(false);
-            pending_.push_back({&c, entry, &spec, pathRoot, t.file});
+            if (!declared.enabled) c.setEnabled(false);
+            pending_.push_back({&c, entry, &declared, pathRoot, t.file});
         }
         for (const TemplateNode& child : n.children) node(t, child, &go->transform(), pathRoot, false);
         const bool active = n.active.value_or(go->activeSelf());
