@@ -218,14 +218,18 @@ void CanvasMainMenu::OnClickHumanShop() {
 
 void CanvasMainMenu::OnClickPixie() {
     if (isPixieOffer) return;
+    requestPixieVideo(&CanvasMainMenu::OnPixieRewarded);
+}
+
+void CanvasMainMenu::requestPixieVideo(void (CanvasMainMenu::*onRewarded)()) {
     click();
     RunSeams::call(RunSeams::logRewardButton, "ads_reward_show_tinkerbell");
     rs::Ref<CanvasMainMenu> self(this);
     if (AdsManager::Ins)
         AdsManager::Ins->ShowRewardedAd(
             "Pixie",
-            [self] {
-                if (self) self->OnPixieRewarded();
+            [self, onRewarded] {
+                if (self) (self.get()->*onRewarded)();
             },
             nullptr);
 }
@@ -283,18 +287,7 @@ void CanvasMainMenu::ShowPixieOffer() {
     }
 }
 
-void CanvasMainMenu::OnClickPixieOfferGetIt() {
-    click();
-    RunSeams::call(RunSeams::logRewardButton, "ads_reward_show_tinkerbell");
-    rs::Ref<CanvasMainMenu> self(this);
-    if (AdsManager::Ins)
-        AdsManager::Ins->ShowRewardedAd(
-            "Pixie",
-            [self] {
-                if (self) self->OnPixieOfferTaken();
-            },
-            nullptr);
-}
+void CanvasMainMenu::OnClickPixieOfferGetIt() { requestPixieVideo(&CanvasMainMenu::OnPixieOfferTaken); }
 
 void CanvasMainMenu::OnPixieOfferTaken() {
     isPixieOffer = false;

@@ -88,6 +88,8 @@ public:
     bool closing() const { return closing_; }
 
 private:
+    // Both pixie buttons ask for the same rewarded video; they differ in what the reward does.
+    void requestPixieVideo(void (CanvasMainMenu::*onRewarded)());
     void RestartHint();
     void StartPixieIdle();
     void SetTopBarOrder(int order);
