@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the level maps content/levels/Level_*.json: the road along its centre line (surface,
-edge lines, dashed lane marks, kerbs, joints), the ground, props beside the road, the ending
+"""Writes the level maps content/levels/Level_*.json: the straight road (surface,
+edge lines, dashed lane marks, kerbs), the ground, props beside the road, the ending
 anchors and the map's settings. Reproducible: the same script writes the same files.
 
     python3 tools/gen_levels.py [content folder]
@@ -121,27 +121,21 @@ TRACKS = {
     ],
 }
 
+# Every road runs straight along +Z from the origin to `lastRoadPos` (the camera never turns); a
+# level differs by its length, its ground, its props and its rows.
 LEVELS = [
-    # name, kind, length (m), centre line x(z), ground colour, seed, extra map fields
-    dict(name="Level_1", kind="MapTunning", length=100.0, ground="#8ACB6A", seed=11,
-         centre=lambda z: 0.0, fields={}),
-    dict(name="Level_2", kind="MapTunning", length=130.0, ground="#84C765", seed=23,
-         centre=lambda z: 6.0 * math.sin(2 * math.pi * z / 130.0), fields={"isRacingEnd": True}),
-    dict(name="Level_3", kind="MapFormula", length=180.0, ground="#E4CF96", seed=37,
-         centre=lambda z: 7.0 * math.sin(2 * math.pi * max(z - 20.0, 0.0) / 100.0), fields={}),
+    # name, kind, length (m), ground colour, seed, extra map fields
+    dict(name="Level_1", kind="MapTunning", length=100.0, ground="#8ACB6A", seed=11, fields={}),
+    dict(name="Level_2", kind="MapTunning", length=130.0, ground="#84C765", seed=23, fields={"isRacingEnd": True}),
+    dict(name="Level_3", kind="MapFormula", length=180.0, ground="#E4CF96", seed=37, fields={}),
     # The fourth level trades the car for a truck, the seventh the truck for a bike.
-    dict(name="Level_4", kind="MapTunning", length=130.0, ground="#8ACB6A", seed=41,
-         centre=lambda z: -5.0 * math.sin(2 * math.pi * z / 130.0),
+    dict(name="Level_4", kind="MapTunning", length=135.0, ground="#8ACB6A", seed=41,
          fields={"isSellCar": True, "newCarType": "Truck"}),
-    dict(name="Level_5", kind="MapTunning", length=130.0, ground="#E4CF96", seed=53,
-         centre=lambda z: 4.0 * math.sin(2 * math.pi * z / 65.0), fields={}),
-    dict(name="Level_6", kind="MapFormula", length=145.0, ground="#84C765", seed=61,
-         centre=lambda z: 0.0, fields={}),
-    dict(name="Level_7", kind="MapTunning", length=145.0, ground="#8ACB6A", seed=71,
-         centre=lambda z: 6.0 * math.sin(2 * math.pi * max(z - 15.0, 0.0) / 120.0),
+    dict(name="Level_5", kind="MapTunning", length=125.0, ground="#E4CF96", seed=53, fields={}),
+    dict(name="Level_6", kind="MapFormula", length=145.0, ground="#84C765", seed=61, fields={}),
+    dict(name="Level_7", kind="MapTunning", length=150.0, ground="#8ACB6A", seed=71,
          fields={"isSellCar": True, "newCarType": "Bike", "isRacingEnd": True}),
-    dict(name="Level_8", kind="MapTunning", length=160.0, ground="#E4CF96", seed=83,
-         centre=lambda z: -6.0 * math.sin(2 * math.pi * z / 160.0), fields={}),
+    dict(name="Level_8", kind="MapTunning", length=160.0, ground="#E4CF96", seed=83, fields={}),
 ]
 
 
@@ -168,69 +162,49 @@ def node(name, position, components=None, rotation=None, scale=None, children=No
     return n
 
 
-def centre_line(level):
-    count = int(round(level["length"] / SEGMENT))
-    return [(level["centre"](i * SEGMENT), i * SEGMENT) for i in range(count + 1)]
-
-
-def road(points, curved):
+def road(length):
     pieces = []
-    for i in range(len(points) - 1):
-        (x0, z0), (x1, z1) = points[i], points[i + 1]
-        dx, dz = x1 - x0, z1 - z0
-        length = math.hypot(dx, dz)
-        yaw = math.degrees(math.atan2(dx, dz))
-        mid = ((x0 + x1) / 2, (z0 + z1) / 2)
+    count = int(math.ceil(length / SEGMENT - 1e-6))
+    for i in range(count):
+        z0, z1 = i * SEGMENT, min((i + 1) * SEGMENT, length)
+        piece = z1 - z0
         parts = [
-            node("Surface", (0, -0.05, 0), [shape("Box", (ROAD_HALF * 2, 0.1, length + JOIN_OVERLAP), ASPHALT)]),
-            node("EdgeL", (-ROAD_HALF + 0.25, 0.02, 0), [shape("Box", (0.16, 0.02, length + JOIN_OVERLAP), LINE)]),
-            node("EdgeR", (ROAD_HALF - 0.25, 0.02, 0), [shape("Box", (0.16, 0.02, length + JOIN_OVERLAP), LINE)]),
+            node("Surface", (0, -0.05, 0), [shape("Box", (ROAD_HALF * 2, 0.1, piece + JOIN_OVERLAP), ASPHALT)]),
+            node("EdgeL", (-ROAD_HALF + 0.25, 0.02, 0), [shape("Box", (0.16, 0.02, piece + JOIN_OVERLAP), LINE)]),
+            node("EdgeR", (ROAD_HALF - 0.25, 0.02, 0), [shape("Box", (0.16, 0.02, piece + JOIN_OVERLAP), LINE)]),
         ]
         # Kerbs in stripes of half a piece, alternating red and white.
         for k, side in enumerate((-1, 1)):
             for h in range(2):
                 colour = KERB_RED if (i * 2 + h + k) % 2 == 0 else KERB_WHITE
-                z = (h - 0.5) * length / 2
+                z = (h - 0.5) * piece / 2
                 parts.append(node(f"Kerb{'LR'[k]}{h}", (side * (ROAD_HALF + 0.25), 0.06, z),
-                                  [shape("Box", (0.5, 0.18, length / 2 + 0.05), colour)]))
+                                  [shape("Box", (0.5, 0.18, piece / 2 + 0.05), colour)]))
         for k, side in enumerate((-1, 1)):
-            z = -length / 2 + DASH_GAP / 2
+            z = -piece / 2 + DASH_GAP / 2
             d = 0
-            while z + DASH_LEN <= length / 2 + 1e-6:
+            while z + DASH_LEN <= piece / 2 + 1e-6:
                 parts.append(node(f"Dash{'LR'[k]}{d}", (side * LANE_X, 0.02, z + DASH_LEN / 2),
                                   [shape("Box", (0.14, 0.02, DASH_LEN), LINE)]))
                 z += DASH_LEN + DASH_GAP
                 d += 1
-        pieces.append(node(f"Piece{i:02d}", (mid[0], 0, mid[1]), rotation=(0, yaw, 0), children=parts))
-        if curved and i > 0:
-            # A round patch at each bend fills the wedge between two pieces.
-            pieces.append(node(f"Joint{i:02d}", (x0, -0.052, z0),
-                               [shape("Cylinder", (ROAD_HALF * 2, 0.1, ROAD_HALF * 2), ASPHALT, segments=16)]))
+        pieces.append(node(f"Piece{i:02d}", (0, 0, (z0 + z1) / 2), children=parts))
     return pieces
 
 
-def ground(points, colour, length):
+def ground(colour, length):
     tiles = []
     chunk = 60.0
     n = int(math.ceil((length + 80.0) / chunk))
     for i in range(n):
         z = -20.0 + chunk * (i + 0.5)
-        xs = [x for x, pz in points if abs(pz - z) <= chunk / 2 + SEGMENT] or [0.0]
-        x = sum(xs) / len(xs)
-        tiles.append(node(f"Ground{i}", (x, -0.12, z), [shape("Plane", (150, 1, chunk + 0.5), colour)]))
+        tiles.append(node(f"Ground{i}", (0, -0.12, z), [shape("Plane", (150, 1, chunk + 0.5), colour)]))
     return tiles
 
 
-def props(points, length, rnd, sandy):
+def props(length, rnd, sandy):
     out = []
     crown, crown2 = ("#6FA84B", "#86B85A") if sandy else ("#3E9B4F", "#4DB35E")
-
-    def side_point(z, offset):
-        # The centre line at z, pushed sideways (approximately) by offset.
-        i = min(int(z // SEGMENT), len(points) - 2)
-        (x0, z0), (x1, z1) = points[i], points[i + 1]
-        t = (z - z0) / (z1 - z0)
-        return x0 + (x1 - x0) * t + offset, z
 
     count = 0
     z = 4.0
@@ -238,7 +212,7 @@ def props(points, length, rnd, sandy):
         for side in (-1, 1):
             if rnd.random() < 0.55:
                 near = rnd.uniform(6.5, 11.0)
-                x, pz = side_point(min(z, length - 0.1), side * near)
+                x, pz = side * near, min(z, length - 0.1)
                 if z > length:
                     pz = z
                 kind = rnd.random()
@@ -254,7 +228,7 @@ def props(points, length, rnd, sandy):
                                     [shape("Sphere", (1.2 * s, 0.8 * s, 1.0 * s), "#9AA0A8", segments=6)],
                                     rotation=(0, rnd.uniform(0, 180), 0)))
                 else:
-                    out.append(node(f"Barrier{count}", (side * 0.0 + x - side * (near - 4.3), 0.35, pz),
+                    out.append(node(f"Barrier{count}", (side * 4.3, 0.35, pz),
                                     [shape("Box", (0.3, 0.7, 3.2), "#D94B3D" if count % 2 else "#F2EFE8")]))
                 count += 1
         z += rnd.uniform(7.0, 11.0)
@@ -262,7 +236,7 @@ def props(points, length, rnd, sandy):
     z = 10.0
     while z < length + 30:
         side = rnd.choice((-1, 1))
-        x, _ = side_point(min(z, length - 0.1), side * rnd.uniform(18, 30))
+        x = side * rnd.uniform(18, 30)
         s = rnd.uniform(1.3, 1.9)
         out.append(node(f"FarTree{count}", (x, 0, z), scale=(s, s, s), children=[
             node("Crown", (0, 1.4, 0), [shape("Cone", (2.2, 3.2, 2.2), crown, segments=6)])]))
@@ -384,7 +358,6 @@ def paint_gate(path, name, x, g, w, dual):
     ])
 
 
-SINGLE = {"part": "part", "body": "body", "tire": "tire", "money": "money", "paint": "paint"}
 DUAL_TYPE = {"part": "DualGate", "body": "DualFormulaGate", "tire": "DualFormulaGate",
              "money": "DualCarFormulaGate", "paint": "ColorChangeDualGate"}
 
@@ -407,36 +380,49 @@ def one_gate(kind, path, name, x, g, w, dual):
     return paint_gate(path, name, x, g, w, dual)
 
 
+def single_gate_row(kind):
+    def build(path, name, g):
+        return one_gate(kind, path, name, g.get("x", 0.0), g, GATE_W, False)
+    return build
+
+
+def dual_gate_row(kind):
+    def build(path, name, g):
+        sides = [one_gate(kind, f"{path}/{side}", side, sx * SIDE_X, side_settings(kind, g[side.lower()]), SIDE_W, True)
+                 for side, sx in (("Left", -1), ("Right", 1))]
+        return node(name, (0, 0, 0), [comp(DUAL_TYPE[kind], leftGAte=f"{path}/Left", rightGate=f"{path}/Right")],
+                    children=sides)
+    return build
+
+
+# Row builders by kind: each returns the row's node in road space (x across, z = 0); track() moves
+# it to its distance along the road. A new kind of row is one more entry here.
+ROW_KINDS = {
+    **{kind: single_gate_row(kind) for kind in ("part", "body", "tire", "money", "paint")},
+    **{kind + "2": dual_gate_row(kind) for kind in ("part", "body", "tire", "money", "paint")},
+}
+
+
+def row_name(i, kind):
+    dual = kind.endswith("2")
+    return f"Row{i + 1:02d}_{kind.rstrip('2').capitalize()}{'Dual' if dual else ''}"
+
+
 def track(layout):
     rows = []
     for i, g in enumerate(TRACKS.get(layout["name"], [])):
-        z = g["z"]
-        x0 = layout["centre"](z)
-        yaw = math.atan2(layout["centre"](z + 0.5) - layout["centre"](z - 0.5), 1.0)
-        dual = g["kind"].endswith("2")
-        kind = g["kind"].rstrip("2")
-        name = f"Row{i + 1:02d}_{kind.capitalize()}{'Dual' if dual else ''}"
-        path = f"Track/{name}"
-        if dual:
-            sides = [one_gate(kind, f"{path}/{side}", side, sx * SIDE_X, side_settings(kind, g[side.lower()]), SIDE_W,
-                              True) for side, sx in (("Left", -1), ("Right", 1))]
-            gate = node(name, (x0, 0, z), [comp(DUAL_TYPE[kind], leftGAte=f"{path}/Left", rightGate=f"{path}/Right")],
-                        rotation=(0, math.degrees(yaw), 0), children=sides)
-        else:
-            lateral = g.get("x", 0.0)
-            at = (x0 + lateral * math.cos(yaw), 0, z - lateral * math.sin(yaw))
-            gate = one_gate(kind, path, name, 0, g, GATE_W, False)
-            gate["position"] = [r(a) for a in at]
-            gate["rotation"] = [0, r(math.degrees(yaw)), 0]
-        rows.append(gate)
+        name = row_name(i, g["kind"])
+        row = ROW_KINDS[g["kind"]](f"Track/{name}", name, g)
+        x = row["position"][0]
+        row["position"] = [r(x), 0, r(g["z"])]
+        rows.append(row)
     return rows
 
 
 def level(layout):
     rnd = random.Random(layout["seed"])
-    points = centre_line(layout)
-    end_x, end_z = points[-1]
-    curved = any(abs(x) > 1e-6 for x, _ in points)
+    length = layout["length"]
+    end_x, end_z = 0.0, length
     fields = {
         "lastRoadPos": "Anchors/LastRoadPos",
         "endStartPoint": "Anchors/EndStartPoint",
@@ -444,7 +430,7 @@ def level(layout):
         "isSellCar": False,
         "newCarType": "Sedan",
         "isSurvival": False,
-        "roadPath": [[r(x), 0, r(z)] for x, z in points],
+        "roadPath": [[0, 0, 0], [0, 0, r(length)]],
     }
     fields.update(layout["fields"])
     # The ending stage sits past the road's end, straight ahead.
@@ -462,9 +448,9 @@ def level(layout):
         "components": [{"type": layout["kind"], "fields": fields}],
         "children": [
             anchors,
-            node("Ground", (0, 0, 0), children=ground(points, layout["ground"], layout["length"])),
-            node("Road", (0, 0, 0), children=road(points, curved) + [finish]),
-            node("Props", (0, 0, 0), children=props(points, layout["length"], rnd, layout["ground"] == "#E4CF96")),
+            node("Ground", (0, 0, 0), children=ground(layout["ground"], length)),
+            node("Road", (0, 0, 0), children=road(length) + [finish]),
+            node("Props", (0, 0, 0), children=props(length, rnd, layout["ground"] == "#E4CF96")),
             node("Track", (0, 0, 0), children=track(layout)),
         ],
     }

@@ -1,8 +1,11 @@
 #include "game/core/GameContent.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/storage/Json.h"
+#include "game/runner/PlayerCon.h"
+#include "game/runner/RoadRules.h"
 
 namespace {
 // Template folders, each loaded as a whole; names are file stems and must be unique.
@@ -75,7 +78,19 @@ std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& fo
     } catch (const rs::ContentError& e) {
         return e.issues();
     }
-    return templates.check();
+    std::vector<rs::ContentIssue> issues = templates.check();
+    RoadRuleLimits limits;
+    limits.steerClamp = PlayerCon().MoveClmap;
+    for (const std::string& car : registry.cars)
+        if (const rs::Template* t = templates.find(car))
+            for (const rs::TemplateComponent& c : t->root.components)
+                if (const auto size = c.fields.find("colliderSize"); size != c.fields.end() && size->is_array() &&
+                                                                      !size->empty() && (*size)[0].is_number())
+                    limits.carWidth = std::max(limits.carWidth, (*size)[0].get<float>());
+    for (const std::string& level : registry.levels)
+        if (const rs::Template* t = templates.find(level))
+            for (rs::ContentIssue& issue : checkRoadRules(*t, templates, limits)) issues.push_back(std::move(issue));
+    return issues;
 }
 
 std::string GameContent::screenTypeOf(const std::string& templateName) const {

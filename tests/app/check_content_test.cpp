@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/CheckContentCommand.h"
+#include "engine/storage/Json.h"
 #include "game/core/GameContent.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +61,13 @@ std::vector<std::string> issuesIn(const std::string& out, const fs::path& root, 
     return hits;
 }
 
-const std::vector<std::string> kGenerated = {"cars", "parts", "effects", "catalogue", "scenes/Managers.json"};
+const std::vector<std::string> kGenerated = {"cars", "parts", "effects", "catalogue", "levels", "scenes/Managers.json"};
+
+rs::Json& track(rs::Json& level) {
+    for (rs::Json& child : level["children"])
+        if (child["name"] == "Track") return child["children"];
+    throw std::runtime_error("the level has no Track node");
+}
 
 TEST_F(CheckContent, TheShippedCarsPartsEffectsAndCatalogueHaveNoProblems) {
     const fs::path root = GameContent::defaultFolder();
@@ -92,6 +100,61 @@ TEST_F(CheckContent, ABrokenCarNamesTheFileAndTheField) {
         EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
         EXPECT_EQ(issuesIn(o.out, copy_, kGenerated).size(), 1u) << o.out;
         EXPECT_NE(o.out.find(" in " + copy_.string()), std::string::npos) << "the summary line: " << o.out;
+    }
+}
+
+// A level that breaks a road rule is refused, naming the level's file and the field at fault.
+TEST_F(CheckContent, ALevelThatBreaksTheRoadRulesIsRefused) {
+    const struct {
+        const char* what;
+        std::function<void(rs::Json&)> edit;
+        const char* pointer;
+        const char* message;
+    } cases[] = {
+        {"a bending road",
+         [](rs::Json& level) {
+             rs::Json& path = level["components"][0]["fields"]["roadPath"];
+             path.insert(path.begin() + 1, rs::Json::array({1.5, 0, 50}));
+         },
+         "/components/0/fields/roadPath/1", "the road bends"},
+        {"an off-line gate", [](rs::Json& level) { track(level)[0]["position"][0] = 3.1; },
+         "/children/4/children/0/position", "beside the road's line"},
+        {"a gate past the end", [](rs::Json& level) { track(level)[0]["position"][2] = 400; },
+         "/children/4/children/0/position", "off the road"},
+        {"a sweep beyond the clamp",
+         [](rs::Json& level) {
+             rs::Json& gate = track(level)[0]["components"][0]["fields"];
+             gate["isMove"] = true;
+             gate["leftDist"] = 3.0;
+         },
+         "/children/4/children/0/components/0/fields/leftDist", "the sweep reaches"},
+        {"a tight escape",
+         [](rs::Json& level) {
+             for (const double x : {-1.5, 1.5})
+                 track(level).push_back({{"name", "Bomb"},
+                                         {"position", {x, 0, 50}},
+                                         {"components", {{{"type", "Bomb"}, {"fields", rs::Json::object()}}}},
+                                         {"children", {{{"name", "Model"},
+                                                        {"components", {{{"type", "ShapeRenderer"},
+                                                                         {"fields", {{"shape", "Sphere"},
+                                                                                     {"size", {1.2, 1.2, 1.2}}}}}}}}}}});
+         },
+         "/children/4/children/6/position", "leaves a gap of 1.80 m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const fs::path file = copy_ / "levels" / "Level_1.json";
+        rs::Json level = rs::Json::parse(std::ifstream(file));
+        c.edit(level);
+        std::ofstream(file, std::ios::trunc) << level.dump(1);
+        const Outcome o = check(copy_);
+        EXPECT_EQ(o.exitCode, 1);
+        std::string line;
+        for (std::istringstream lines(o.out); std::getline(lines, line);)
+            if (line.find(c.message) != std::string::npos) break;
+        EXPECT_NE(line.find(c.message), std::string::npos) << o.out;
+        EXPECT_NE(line.find(file.string() + " at " + c.pointer + ":"), std::string::npos) << o.out;
     }
 }
 

@@ -103,10 +103,10 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(Levels, EveryLevelIsAMapWhoseRoadEndsAtItsLastPointAndStaysCheapToDraw) {
+TEST_F(Levels, EveryLevelIsAMapWhoseStraightRoadEndsAtItsLastPointAndStaysCheapToDraw) {
     const auto& levels = content().registry().levels;
     ASSERT_GE(levels.size(), 3u);
-    std::set<std::pair<int, int>> shapesOfRoads;  // (length, bend) differ between levels
+    std::set<std::pair<int, int>> shapesOfRoads;  // (length, rows) differ between levels
     for (const std::string& name : levels) {
         rs::GameObject& root = content().instantiate(name);
         MapInstance* map = root.getComponent<MapInstance>();
@@ -119,9 +119,14 @@ TEST_F(Levels, EveryLevelIsAMapWhoseRoadEndsAtItsLastPointAndStaysCheapToDraw) {
             << name;
         const std::vector<rs::Vec3> run = map->RunWaypoints(root.transform().position());
         EXPECT_EQ(run.back(), map->lastRoadPos->transform().position()) << name;
-        float bend = 0;
-        for (const rs::Vec3& point : map->roadPath) bend = std::max(bend, std::abs(point.x));
-        shapesOfRoads.insert({static_cast<int>(map->roadPath.back().z), static_cast<int>(bend)});
+        // Straight ahead: every waypoint the car drives to lies on the start's line (the camera never turns).
+        const rs::Vec3 start = root.transform().transformPoint(map->roadPath.front());
+        for (const rs::Vec3& point : run) EXPECT_NEAR(point.x, start.x, 1e-3f) << name;
+        rs::Transform* track = nullptr;
+        for (rs::Transform* child : root.transform().children())
+            if (child->gameObject().name() == "Track") track = child;
+        ASSERT_NE(track, nullptr) << name;
+        shapesOfRoads.insert({static_cast<int>(map->roadPath.back().z), static_cast<int>(track->children().size())});
         int shapes = 0;
         for (rs::GameObject* o : e.objects())
             if (o->transform().isChildOf(root.transform()) || o == &root) shapes += o->getComponent<rs::ShapeRenderer>() ? 1 : 0;
@@ -129,7 +134,7 @@ TEST_F(Levels, EveryLevelIsAMapWhoseRoadEndsAtItsLastPointAndStaysCheapToDraw) {
         EXPECT_LE(shapes, 400) << name;
         e.destroyImmediate(root);
     }
-    EXPECT_EQ(shapesOfRoads.size(), levels.size()) << "every road differs in length or bend";
+    EXPECT_EQ(shapesOfRoads.size(), levels.size()) << "every road differs in length or rows";
 }
 
 TEST_F(Levels, TheSavedLevelPicksTheMapInListOrderAndWrapsAround) {
