@@ -6,6 +6,9 @@
 #include "engine/content/ContentError.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Reachability.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/services/Services.h"
 #include "game/Game.h"
 #include "game/car/CartPartSO.h"
@@ -112,6 +115,40 @@ TEST_F(Boot, OfflineStartWaitsBehindTheOfflineScreenUntilTheNetworkReturns) {
     EXPECT_TRUE(PlayerCon::ins);
     EXPECT_EQ(e.time().timeScale, 1.0);
     EXPECT_FALSE(UIManager::ins->IsUICanvasOpened<CanvasInet>());
+}
+
+// What the player sees at a first boot offline: the offline screen over the standing loading bar.
+TEST_F(Boot, AFirstBootOfflineShowsTheOfflineScreenOnTopOfEverything) {
+    rs::Engine e;
+    GameSettings s = settings("offline.jsonl");
+    s.offline = true;
+    installGame(e, s);
+    startGame(e);
+    rs::HeadlessDriver driver(e);
+    driver.advance(60 * 3);
+    CanvasLoading* loading = e.findObjectOfType<CanvasLoading>();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(UIManager::ins->IsUICanvasOpened<CanvasInet>());
+    CanvasInet* offline = e.findObjectOfType<CanvasInet>();
+    ASSERT_NE(offline, nullptr);
+
+    const std::vector<rs::Canvas*> order = e.system<rs::UiSystem>().canvasesInDrawOrder();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(&order.back()->gameObject(), &offline->gameObject()) << "the last canvas drawn is the offline screen";
+    bool loadingDrawn = false;
+    for (rs::Canvas* c : order) loadingDrawn = loadingDrawn || c->transform().isChildOf(loading->transform()) ||
+                                               loading->transform().isChildOf(c->transform());
+    EXPECT_TRUE(loadingDrawn) << "the loading bar is still there, underneath";
+
+    // A tap anywhere lands on the offline screen, not on the loading bar beneath it.
+    const rs::Screen& screen = e.system<rs::Screen>();
+    for (const rs::Vec2 p : {rs::Vec2{screen.width() / 2.0f, screen.height() / 2.0f}, rs::Vec2{20, 20},
+                             rs::Vec2{screen.width() - 20.0f, screen.height() - 20.0f}}) {
+        rs::GameObject* hit = e.system<rs::UiSystem>().raycast(p);
+        ASSERT_NE(hit, nullptr) << p.x << "," << p.y;
+        EXPECT_TRUE(hit->transform().isChildOf(offline->transform()) || hit == &offline->gameObject())
+            << hit->name() << " at " << p.x << "," << p.y;
+    }
 }
 
 TEST_F(Boot, BrokenContentStopsWithTheFileAndField) {
