@@ -93,6 +93,8 @@ std::string Window::describe() const {
     return (offscreen_ ? "offscreen (" : "window (") + driver_ + "), " + device_->describe();
 }
 
+void Window::waitForEvent(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+
 bool Window::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
@@ -131,13 +133,22 @@ void Window::handle(const SDL_Event& e) {
             }
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !paused_) {
-                paused_ = true;
-                engine_.applicationPause(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && paused_) {
-                paused_ = false;
-                engine_.applicationPause(false);
-            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !closed_) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: unfocused_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED: hidden_ = true; break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: hidden_ = false; break;
+                default: break;
+            }
+            // As a phone app: away from the player (unfocused or hidden) is paused, once.
+            if (const bool away = unfocused_ || hidden_; away != paused_) {
+                paused_ = away;
+                engine_.applicationPause(away);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE && !closed_) {
                 closed_ = true;
                 engine_.applicationQuit();
                 engine_.requestQuit();

@@ -25,8 +25,9 @@ struct WindowOptions {
 // An SDL2 window shaped like the device screen (rs::Screen), scaled to fit the desktop,
 // resizable, with the frame letterboxed into it. It makes the GL ES 3.0 context and installs
 // the GL device into the engine's Renderer. The mouse is the finger: presses, drags and
-// releases become pointer events in device pixels. Losing focus pauses the application,
-// regaining it resumes; closing raises the quit event and asks the engine to quit.
+// releases become pointer events in device pixels. Losing focus or being hidden (minimised)
+// pauses the application, coming back resumes it; closing raises the quit event and asks the
+// engine to quit.
 class Window {
 public:
     // Throws std::runtime_error naming what failed (video driver, context, GL version).
@@ -46,6 +47,10 @@ public:
 
     // Handles every waiting platform event. Returns false once the window is closed.
     bool pollEvents();
+    // Waits until an event is waiting or the time is up; handles nothing.
+    void waitForEvent(int timeoutMs);
+    // Unfocused or hidden: the application is paused and game time should stand still.
+    bool paused() const { return paused_; }
     // Shows the last frame, letterboxed. Does nothing offscreen.
     void present();
 
@@ -66,6 +71,8 @@ private:
     bool offscreen_ = false;
     bool closed_ = false;
     bool paused_ = false;
+    bool unfocused_ = false;
+    bool hidden_ = false;
     bool pointerDown_ = false;
     std::string driver_;
 };

@@ -5,6 +5,10 @@
 #include <thread>
 
 namespace rs {
+namespace {
+// While paused the loop only shows the last picture, waking for events at a tenth of the rate.
+constexpr int kPausedFrameFactor = 10;
+}  // namespace
 
 long long WindowDriver::run(Limits limits) {
     using Clock = std::chrono::steady_clock;
@@ -19,6 +23,15 @@ long long WindowDriver::run(Limits limits) {
         if (limits.frames >= 0 && frames >= limits.frames) break;
         if (limits.seconds >= 0 && engine_.time().unscaledTime - startTime >= limits.seconds - 1e-9) break;
         if (!window_.pollEvents()) break;
+        if (window_.paused()) {
+            // Game time stands still: no engine frame; the last picture stays up.
+            window_.present();
+            ++frames;
+            if (!window_.offscreen()) window_.waitForEvent(static_cast<int>(step * 1000 * kPausedFrameFactor));
+            last = Clock::now();
+            next = last + period;
+            continue;
+        }
         double delta = step;
         if (!window_.offscreen()) {
             const auto now = Clock::now();

@@ -6,13 +6,15 @@ namespace rs {
 
 // The frame loop around a window: events, one engine frame, present, then a wait for the next
 // frame at the engine's target frame rate. Offscreen it steps a fixed 1/target-rate without
-// waiting, so an offscreen run is as deterministic as a headless one.
+// waiting, so an offscreen run is as deterministic as a headless one. While the window is paused
+// (unfocused or hidden) no engine frame runs, so game time stands still; the frames it returns
+// and limits count the pictures shown, paused ones included.
 class WindowDriver {
 public:
     WindowDriver(Engine& engine, Window& window) : engine_(engine), window_(window) {}
 
     struct Limits {
-        long long frames = -1;   // stop after this many frames (negative: no limit)
+        long long frames = -1;   // stop after this many frames shown (negative: no limit)
         double seconds = -1.0;   // stop after this much unscaled game time (negative: no limit)
     };
 
