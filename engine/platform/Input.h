@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -16,9 +17,13 @@ struct PointerEvent {
 
 // Pointer input of the frame. Drivers (window, headless, autoplayer) push events at any time;
 // at the frame's Input stage they become this frame's events and the current pointer state.
+// With multi-touch off only one finger counts: while it is down, every other finger's events are
+// dropped, up to that finger's own release.
 class Input : public EngineSystem {
 public:
     explicit Input(Engine&) {}
+
+    bool multiTouchEnabled = true;
 
     void push(const PointerEvent& e) { queued_.push_back(e); }
 
@@ -30,28 +35,42 @@ public:
 
     void onStage(FrameStage stage) override {
         if (stage != FrameStage::Input) return;
-        frame_.swap(queued_);
-        queued_.clear();
+        frame_.clear();
         pressed_ = released_ = false;
-        for (const PointerEvent& e : frame_) {
+        for (const PointerEvent& e : queued_) {
+            if (!multiTouchEnabled && ignored(e)) continue;
+            frame_.push_back(e);
             position_ = e.position;
             if (e.type == PointerEvent::Type::Down) {
                 down_ = true;
                 pressed_ = true;
+                finger_ = e.id;
             } else if (e.type == PointerEvent::Type::Up) {
                 down_ = false;
                 released_ = true;
             }
         }
+        queued_.clear();
     }
 
 private:
+    // Whether an event belongs to a finger other than the one that counts.
+    bool ignored(const PointerEvent& e) {
+        const bool other = down_ ? e.id != finger_ : std::find(others_.begin(), others_.end(), e.id) != others_.end();
+        if (!other) return false;
+        if (e.type == PointerEvent::Type::Down) others_.push_back(e.id);
+        if (e.type == PointerEvent::Type::Up) std::erase(others_, e.id);
+        return true;
+    }
+
     std::vector<PointerEvent> queued_;
     std::vector<PointerEvent> frame_;
+    std::vector<int> others_;  // fingers down beside the one that counts
     Vec2 position_{0, 0};
     bool down_ = false;
     bool pressed_ = false;
     bool released_ = false;
+    int finger_ = 0;
 };
 
 }  // namespace rs

@@ -1,5 +1,6 @@
 #include "game/core/GrandManager.h"
 
+#include "engine/platform/Input.h"
 #include "engine/platform/Reachability.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
@@ -21,6 +22,7 @@ void GrandManager::setPaused(bool paused) {
 
 void GrandManager::start() {
     engine().time().targetFrameRate = 60;
+    engine().system<rs::Input>().multiTouchEnabled = false;  // the game is played with one finger
     if (reachable()) {
         IsInternetConnected = isNet = true;
     } else {

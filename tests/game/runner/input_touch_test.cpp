@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/core/GrandManager.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/JoystickInput.h"
 #include "input_fixture.h"
@@ -156,6 +157,55 @@ TEST_F(TouchSurface, FirstClickActionRunsOnceOnTheNextPress) {
     EXPECT_EQ(runs, (std::vector<int>{1, 2}));
     down({540, 900});
     EXPECT_EQ(runs, (std::vector<int>{1, 2, 3}));
+}
+
+// The game's flow manager switches multi-touch off at start; from then on a second finger put
+// down while the first is still down neither steers, nor runs the first-tap action, nor counts as
+// a press or a release for the game.
+TEST_F(TouchSurface, ASecondFingerIsIgnoredWhileTheFirstIsDown) {
+    engine.createGameObject("Managers").addComponent<GrandManager>();
+    InputSupreme& touchSurface = surface(1080, 1920);
+    frame();
+    rs::Input& input = engine.system<rs::Input>();
+    const auto touch = [&](rs::PointerEvent::Type type, int id, Vec2 p) {
+        input.push(rs::PointerEvent{type, id, p});
+        frame();
+    };
+    using T = rs::PointerEvent::Type;
+    touch(T::Down, 0, {500, 900});
+    EXPECT_TRUE(InputSupreme::IsFingerOnHold);
+    int started = 0;
+    touchSurface.AssignOnFirstClickAction([&] { ++started; });
+
+    touch(T::Down, 1, {200, 300});
+    EXPECT_FALSE(input.pointerPressedThisFrame()) << "no new press for the game";
+    EXPECT_EQ(started, 0) << "the first-tap action waits for a real tap";
+    float steer = 0;
+    for (int i = 1; i <= 5; ++i) {
+        touch(T::Move, 1, {200.0f + 60.0f * i, 300});
+        steer += InputSupreme::sideDiff;
+    }
+    EXPECT_EQ(steer, 0.0f) << "the second finger does not steer";
+    EXPECT_EQ(input.pointerPosition(), Vec2(500, 900));
+    touch(T::Up, 1, {500, 300});
+    EXPECT_FALSE(input.pointerReleasedThisFrame());
+    EXPECT_TRUE(input.pointerDown()) << "the first finger is still down";
+    EXPECT_TRUE(InputSupreme::IsFingerOnHold);
+
+    touch(T::Move, 0, {572, 900});
+    EXPECT_NEAR(InputSupreme::sideDiff, 72 * InputSupreme::kReferenceP2u, 1e-5f) << "the first finger steers";
+    // A finger still down when the first lifts stays ignored until it lifts too.
+    touch(T::Down, 2, {100, 100});
+    touch(T::Up, 0, {572, 900});
+    EXPECT_FALSE(InputSupreme::IsFingerOnHold);
+    touch(T::Move, 2, {400, 100});
+    EXPECT_EQ(input.pointerPosition(), Vec2(572, 900));
+    touch(T::Up, 2, {400, 100});
+    EXPECT_FALSE(input.pointerReleasedThisFrame());
+
+    touch(T::Down, 3, {300, 300});
+    EXPECT_EQ(started, 1) << "the next real tap runs it";
+    EXPECT_TRUE(input.pointerPressedThisFrame());
 }
 
 TEST_F(TouchSurface, NewSurfaceReplacesTheOldAndCorrectsOnlyOnce) {
