@@ -154,6 +154,9 @@ void Window::handle(const SDL_Event& e) {
                 engine_.requestQuit();
             }
             break;
+        case SDL_APP_LOWMEMORY:
+            engine_.lowMemory();
+            break;
         case SDL_QUIT:
             if (!closed_) {
                 closed_ = true;

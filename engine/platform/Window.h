@@ -26,8 +26,8 @@ struct WindowOptions {
 // resizable, with the frame letterboxed into it. It makes the GL ES 3.0 context and installs
 // the GL device into the engine's Renderer. The mouse is the finger: presses, drags and
 // releases become pointer events in device pixels. Losing focus or being hidden (minimised)
-// pauses the application, coming back resumes it; closing raises the quit event and asks the
-// engine to quit.
+// pauses the application, coming back resumes it; the system's low-memory notice raises the
+// engine's; closing raises the quit event and asks the engine to quit.
 class Window {
 public:
     // Throws std::runtime_error naming what failed (video driver, context, GL version).
