@@ -116,6 +116,7 @@ const char* usage() {
            "  --screenshot-dir DIR        write screenshots here\n"
            "  --screenshot-every SECONDS  screenshot interval (needs --screenshot-dir)\n"
            "  --offline                   the network is unreachable\n"
+           "  --verbose                   also log information lines (warnings and errors always)\n"
            "  --car TYPE                  preview: the car model (Sedan, Truck, Bike, ...)\n"
            "  --parts LIST                preview: part types to put on, separated by commas\n"
            "  --color RRGGBB              preview: paint colour\n"
@@ -130,7 +131,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     const std::map<std::string, bool*, std::less<>> flags = {
-        {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--offline", &o.offline}, {"--dirty", &o.dirty}};
+        {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--offline", &o.offline}, {"--dirty", &o.dirty},
+        {"--verbose", &o.verbose}};
 
     std::vector<std::string> words;
     bool optionsEnded = false;

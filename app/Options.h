@@ -20,6 +20,7 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     bool offline = false;
+    bool verbose = false;
     std::optional<int> levels;
     std::optional<long long> frames;
     std::optional<double> seconds;

@@ -7,6 +7,7 @@
 #include "app/PrefsCommand.h"
 #include "app/PreviewCommand.h"
 #include "app/RunCommand.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     using namespace rs::app;
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const Options& options = parsed.options;
+    rs::log::setMinimumLevel(options.verbose ? rs::log::Level::Info : rs::log::Level::Warning);
     switch (options.command) {
         case Options::Command::Help: std::cout << usage(); return kExitOk;
         case Options::Command::Prefs: return runPrefsCommand(options, std::cout, std::cerr);

@@ -8,6 +8,10 @@ Sink& sink() {
     static Sink s;
     return s;
 }
+Level& minimum() {
+    static Level m = Level::Warning;
+    return m;
+}
 const char* prefix(Level level) {
     switch (level) {
         case Level::Info: return "";
@@ -23,12 +27,16 @@ void write(Level level, std::string_view message) {
         sink()(level, message);
         return;
     }
+    if (level < minimum()) return;
     std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(message.size()), message.data());
 }
 
 void info(std::string_view message) { write(Level::Info, message); }
 void warning(std::string_view message) { write(Level::Warning, message); }
 void error(std::string_view message) { write(Level::Error, message); }
+
+void setMinimumLevel(Level level) { minimum() = level; }
+Level minimumLevel() { return minimum(); }
 
 Sink setSink(Sink s) {
     Sink old = std::move(sink());

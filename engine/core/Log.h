@@ -12,6 +12,11 @@ void warning(std::string_view message);
 void error(std::string_view message);
 void write(Level level, std::string_view message);
 
+// The least severe level written to stderr (Warning unless asked for more, with --verbose say).
+// A sink set below gets every message, whatever this says.
+void setMinimumLevel(Level level);
+Level minimumLevel();
+
 // Replaces where messages go (stderr by default); returns the previous sink. An empty sink restores stderr.
 using Sink = std::function<void(Level, std::string_view)>;
 Sink setSink(Sink sink);

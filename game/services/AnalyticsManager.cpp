@@ -54,7 +54,7 @@ void AnalyticsManager::fetch(std::function<void(bool)> completionHandler) {
             if (completionHandler) completionHandler(false);
             return;
         }
-        rs::log::warning("remote configuration fetch completed");
+        rs::log::info("remote configuration fetch completed");
         services.remoteConfig().activate();
         // The ad gateway lives in the managers' scene, which may still be loading.
         self->engine().scheduler().when(

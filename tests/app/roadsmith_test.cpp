@@ -114,6 +114,26 @@ TEST_F(RoadsmithRun, ACorruptDatabaseIsReportedByPath) {
     EXPECT_NE(o.err.find(db()), std::string::npos) << o.err;
 }
 
+// The game logs its information lines on purpose, but they reach the terminal only with --verbose;
+// a configuration that arrived is information, not a warning.
+TEST_F(RoadsmithRun, InformationLinesShowOnlyWhenVerbose) {
+    const struct {
+        bool verbose;
+        bool infoShown;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verbose ? "--verbose" : "default");
+        std::vector<std::string> args = {"--seconds", "8", "--prefs", db()};
+        if (c.verbose) args.push_back("--verbose");
+        const Outcome o = run(args);
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(o.err.find("FETCH COMPLETE") != std::string::npos, c.infoShown) << o.err;
+        EXPECT_EQ(o.err.find("remote configuration fetch completed") != std::string::npos, c.infoShown) << o.err;
+        EXPECT_EQ(o.err.find("warning: remote configuration"), std::string::npos) << o.err;
+        fs::remove(db());
+    }
+}
+
 TEST_F(RoadsmithRun, HeadlessRunSaysWhatItDid) {
     Outcome o = run({"--frames", "30", "--seed", "42", "--prefs", db()});
     EXPECT_EQ(o.exitCode, 0) << o.err;
