@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const Options& options = parsed.options;
-    rs::log::setMinimumLevel(options.verbose ? rs::log::Level::Info : rs::log::Level::Warning);
+    rs::log::setMinimumLevel(options.verbose ? rs::log::Level::Info : rs::log::Level::Notice);
     switch (options.command) {
         case Options::Command::Help: std::cout << usage(); return kExitOk;
         case Options::Command::Prefs: return runPrefsCommand(options, std::cout, std::cerr);

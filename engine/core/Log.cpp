@@ -9,12 +9,13 @@ Sink& sink() {
     return s;
 }
 Level& minimum() {
-    static Level m = Level::Warning;
+    static Level m = Level::Notice;
     return m;
 }
 const char* prefix(Level level) {
     switch (level) {
         case Level::Info: return "";
+        case Level::Notice: return "";
         case Level::Warning: return "warning: ";
         case Level::Error: return "error: ";
     }
@@ -32,6 +33,7 @@ void write(Level level, std::string_view message) {
 }
 
 void info(std::string_view message) { write(Level::Info, message); }
+void notice(std::string_view message) { write(Level::Notice, message); }
 void warning(std::string_view message) { write(Level::Warning, message); }
 void error(std::string_view message) { write(Level::Error, message); }
 

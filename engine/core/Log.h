@@ -5,14 +5,17 @@
 
 namespace rs::log {
 
-enum class Level { Info, Warning, Error };
+// Info: what the game does, for developers. Notice: the answer to something the user asked for
+// (where a screenshot went). Warning and Error: something went wrong.
+enum class Level { Info, Notice, Warning, Error };
 
 void info(std::string_view message);
+void notice(std::string_view message);
 void warning(std::string_view message);
 void error(std::string_view message);
 void write(Level level, std::string_view message);
 
-// The least severe level written to stderr (Warning unless asked for more, with --verbose say).
+// The least severe level written to stderr (Notice unless asked for more, with --verbose say).
 // A sink set below gets every message, whatever this says.
 void setMinimumLevel(Level level);
 Level minimumLevel();

@@ -27,17 +27,18 @@ void Screenshots::flush() {
 
 void Screenshots::onStage(FrameStage stage) {
     if (stage != FrameStage::EndOfFrame) return;
-    bool due = requested_;
+    const bool requested = requested_;
+    bool due = requested;
     if (every_ > 0 && engine_.time().unscaledTime >= nextShot_ - 1e-9) {
         due = true;
         // Steady spacing even when a frame overshoots the mark.
         while (nextShot_ <= engine_.time().unscaledTime + 1e-9) nextShot_ += every_;
     }
     requested_ = false;
-    if (due) capture();
+    if (due) capture(requested);
 }
 
-void Screenshots::capture() {
+void Screenshots::capture(bool requested) {
     Renderer* renderer = engine_.findSystem<Renderer>();
     if (!renderer || !renderer->device().drawsPictures()) {
         if (!warned_) log::warning("screenshots skipped: nothing is drawn in this run");
@@ -49,10 +50,18 @@ void Screenshots::capture() {
         log::error("screenshot skipped: the frame could not be read back");
         return;
     }
+    std::error_code ec;
+    std::filesystem::create_directories(directory_, ec);
+    if (!std::filesystem::is_directory(directory_)) {
+        log::error("screenshot skipped: cannot make the folder " + directory_ + (ec ? ": " + ec.message() : ""));
+        return;
+    }
     if (!writer_) writer_ = std::make_unique<ScreenshotWriter>();
     char name[32];
     std::snprintf(name, sizeof name, "shot_%04d.png", ++taken_);
-    writer_->write((std::filesystem::path(directory_) / name).string(), std::move(frame));
+    const std::filesystem::path path = std::filesystem::path(directory_) / name;
+    if (requested) log::notice("screenshot: " + std::filesystem::absolute(path, ec).string());
+    writer_->write(path.string(), std::move(frame));
 }
 
 }  // namespace rs

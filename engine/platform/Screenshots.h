@@ -9,9 +9,13 @@ namespace rs {
 
 // Numbered pictures of the frame (shot_0001.png, shot_0002.png, ...) in a folder: one every
 // `everySeconds` of unscaled game time when set, and one whenever captureNext() is called
-// (the F12 key). The frame is read back after it is drawn; PNG encoding runs on a worker thread.
+// (the F12 key), which also says where it goes. Unconfigured, the folder is "screenshots" in the
+// current folder, made at the first shot. The frame is read back after it is drawn; PNG encoding
+// runs on a worker thread.
 class Screenshots : public EngineSystem {
 public:
+    static constexpr const char* kDefaultDirectory = "screenshots";
+
     explicit Screenshots(Engine& engine) : engine_(engine) {}
     ~Screenshots() override;
 
@@ -31,10 +35,10 @@ public:
     void onStage(FrameStage stage) override;
 
 private:
-    void capture();
+    void capture(bool requested);
 
     Engine& engine_;
-    std::string directory_ = ".";
+    std::string directory_ = kDefaultDirectory;
     double every_ = 0.0;
     double nextShot_ = 0.0;
     bool requested_ = false;

@@ -14,20 +14,21 @@ protected:
     log::Level previous_ = log::minimumLevel();
 };
 
-TEST_F(LogLevels, StderrShowsWarningsAndErrorsUnlessAskedForInformationToo) {
-    EXPECT_EQ(log::minimumLevel(), log::Level::Warning) << "the default";
+TEST_F(LogLevels, StderrShowsNoticesWarningsAndErrorsUnlessAskedForInformationToo) {
+    EXPECT_EQ(log::minimumLevel(), log::Level::Notice) << "the default";
     const struct {
         log::Level minimum;
         const char* expected;
     } cases[] = {
-        {log::Level::Warning, "warning: w\nerror: e\n"},
-        {log::Level::Info, "i\nwarning: w\nerror: e\n"},
+        {log::Level::Notice, "n\nwarning: w\nerror: e\n"},
+        {log::Level::Info, "i\nn\nwarning: w\nerror: e\n"},
         {log::Level::Error, "error: e\n"},
     };
     for (const auto& c : cases) {
         log::setMinimumLevel(c.minimum);
         ::testing::internal::CaptureStderr();
         log::info("i");
+        log::notice("n");
         log::warning("w");
         log::error("e");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.expected);

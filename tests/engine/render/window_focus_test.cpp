@@ -1,10 +1,18 @@
-// Away from the player (unfocused or hidden) the game pauses: the notice goes out once and game
-// time stands still in the window's frame loop until the window is back.
+// What the player does to the window: looking away (unfocused or hidden) pauses, the pause notice
+// going out once and game time standing still in the frame loop until the window is back; F12
+// saves a picture and says where.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "GlTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Screenshots.h"
 #include "engine/platform/WindowDriver.h"
 
 namespace rs {
@@ -72,6 +80,35 @@ TEST_F(WindowAway, GameTimeStandsStillWhileUnfocusedOrHiddenAndGoesOnWhenBack) {
         EXPECT_EQ(spy.updates, updates + 6);
         engine.destroyImmediate(spy.gameObject());
     }
+}
+
+// F12 with no screenshot folder asked for: the picture goes into ./screenshots, and the log says
+// where (at the level shown by default).
+TEST_F(WindowAway, F12SavesIntoTheScreenshotsFolderAndSaysWhere) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rs_f12_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto home = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::vector<std::pair<log::Level, std::string>> said;
+    const log::Sink old = log::setSink([&](log::Level l, std::string_view m) { said.emplace_back(l, m); });
+
+    SDL_Event f12{};
+    f12.type = SDL_KEYDOWN;
+    f12.key.keysym.sym = SDLK_F12;
+    window->handle(f12);
+    engine.tick(1.0 / 60.0);
+    engine.system<Screenshots>().flush();
+    log::setSink(old);
+    std::filesystem::current_path(home);
+
+    const auto shot = dir / "screenshots" / "shot_0001.png";
+    EXPECT_TRUE(std::filesystem::is_regular_file(shot));
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot_0001.png")) << "not loose in the current folder";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_GE(said[0].first, log::minimumLevel()) << "shown without --verbose";
+    EXPECT_NE(said[0].second.find(shot.string()), std::string::npos) << said[0].second;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
