@@ -114,6 +114,35 @@ TEST_F(Gates, ShieldStopsOnlyTheBadFormulas) {
     }
 }
 
+// What the player sees decides the run: adding and multiplying gates stand green, subtracting and
+// dividing ones red, on the part gates' formula kind and on the money gates alike.
+TEST_F(Gates, AddAndMultiplyStandGreenSubtractAndDivideRed) {
+    const struct {
+        Formula formula;
+        bool green;
+    } cases[] = {{Formula::Addictive, true}, {Formula::Multiple, true}, {Formula::Subtract, false},
+                 {Formula::Divide, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.formula));
+        FormulaGate& body = formulaGate(c.formula, 2);
+        CarFormulaGate& money = gate<CarFormulaGate>("Money");
+        money.formula = c.formula;
+        money.value = 2;
+        std::vector<std::pair<rs::GameObject*, rs::GameObject*>> colours;
+        for (rs::GameObject* g : {&body.gameObject(), &money.gameObject()})
+            colours.push_back({&e.createGameObject("Green", &g->transform()), &e.createGameObject("Red", &g->transform())});
+        body.greenGateObject = colours[0].first;
+        body.redGateObject = colours[0].second;
+        money.greenGateObject = colours[1].first;
+        money.redGateObject = colours[1].second;
+        seconds(kFrame);
+        for (const auto& [green, red] : colours) {
+            EXPECT_EQ(green->activeSelf(), c.green);
+            EXPECT_EQ(red->activeSelf(), !c.green);
+        }
+    }
+}
+
 TEST_F(Gates, FormulaGatesShowTheirColourIconAndText) {
     FormulaGate& g = formulaGate(Formula::Divide, 1.5f, false);
     rs::GameObject& green = e.createGameObject("Green", &g.transform());

@@ -59,11 +59,4 @@ TEST(GateRules, TextsShowThePrefixAndTheShortestDecimal) {
     EXPECT_FALSE(BlockText::CanShow("abc"));
 }
 
-TEST(GateRules, GoodFormulasAreAddAndMultiply) {
-    EXPECT_TRUE(GateRules::IsGoodFormula(Formula::Addictive));
-    EXPECT_TRUE(GateRules::IsGoodFormula(Formula::Multiple));
-    EXPECT_FALSE(GateRules::IsGoodFormula(Formula::Subtract));
-    EXPECT_FALSE(GateRules::IsGoodFormula(Formula::Divide));
-}
-
 }  // namespace
