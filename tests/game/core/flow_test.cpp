@@ -4,12 +4,14 @@
 
 #include "engine/platform/Reachability.h"
 #include "engine/services/Services.h"
+#include "engine/storage/Json.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/CanvasInet.h"
 #include "game/core/CanvasTransit.h"
 #include "game/core/DataManager.h"
 #include "game/core/GrandManager.h"
 #include "game/core/UIManager.h"
+#include "game/track/Pixie.h"
 #include "game/track/Shield.h"
 
 namespace {
@@ -106,10 +108,14 @@ TEST_F(Flow, ReloadSavesStopsTweensWithoutCallbacksAndLoadsTheLevelAgain) {
         completed = true;
     });
     Shield::IsShield = true;
+    Pixie::IsPixieActive = true;
     DataManager::ins->gameData.money = 77;
     grand->ReloadLevel();
     EXPECT_FALSE(Shield::IsShield);
-    EXPECT_TRUE(e.system<rs::Services>().prefs().has("Data"));
+    EXPECT_FALSE(Pixie::IsPixieActive);
+    rs::Prefs& prefs = e.system<rs::Services>().prefs();
+    ASSERT_TRUE(prefs.has("Data"));
+    EXPECT_EQ(rs::Json::parse(prefs.getString("Data")).value("money", -1), 77) << "the record as it was at the reload";
     e.runFrames(60);  // covered after 0.78 s
     EXPECT_FALSE(completed);
     EXPECT_FALSE(firstLevel) << "the gameplay scene was loaded again";

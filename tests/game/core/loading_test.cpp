@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/platform/Reachability.h"
 #include "engine/services/Services.h"
 #include "game/core/CanvasLoading.h"
 #include "game/core/DataManager.h"
 #include "game/core/GrandManager.h"
+#include "engine/storage/Json.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/AppOpenAdsManager.h"
 
 namespace {
@@ -85,14 +89,33 @@ TEST_F(Loading, BarStandsStillWhileTimeIsStopped) {
     EXPECT_EQ(loading->i, bar);
 }
 
+// The first boot of an installation stores when loading began and sends "start_loading"; a later
+// boot on the same stored settings sends nothing and keeps the first moment.
 TEST_F(Loading, FirstBootLogsTheLoadStartOnce) {
-    e.tick(1.0 / 60);
-    rs::Prefs& prefs = e.system<rs::Services>().prefs();
+    rs::Services& services = e.system<rs::Services>();
+    ASSERT_TRUE(services.eventLog().open((dir / "events.jsonl").string()));
+    e.createGameObject("analytics").addComponent<AnalyticsManager>().isDebugBuild = false;
+    const auto startEvents = [&] {
+        int n = 0;
+        std::ifstream in(dir / "events.jsonl");
+        for (std::string line; std::getline(in, line);) n += rs::Json::parse(line).value("event", "") == "start_loading";
+        return n;
+    };
+    e.runFrames(3);
+    rs::Prefs& prefs = services.prefs();
     ASSERT_TRUE(prefs.has("PRF_LoadTime_Start"));
     const float stored = prefs.getFloat("PRF_LoadTime_Start");
     const double now = CanvasLoading::NowLocalSeconds();
     EXPECT_GE(CanvasLoading::SecondsSince(stored, now), 0.0);
     EXPECT_LT(CanvasLoading::SecondsSince(stored, now), 1.0);
+    EXPECT_EQ(startEvents(), 1);
+
+    // The next boot: a new loading screen on the same stored settings.
+    e.destroyImmediate(loading->gameObject());
+    e.createGameObject("loading again").addComponent<CanvasLoading>();
+    e.runFrames(3);
+    EXPECT_EQ(startEvents(), 1) << "sent once per installation";
+    EXPECT_EQ(prefs.getFloat("PRF_LoadTime_Start"), stored) << "the first moment is kept";
 }
 
 TEST(LoadMoment, ElapsedAcrossTheWrap) {
