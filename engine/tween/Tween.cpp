@@ -57,6 +57,7 @@ Tween& Tween::setEase(Ease ease) {
 }
 
 Tween& Tween::setEase(const AnimationCurve& curve) {
+    if (curve.empty()) return setEase(Ease::Linear);  // a curve without keys would hold the tween at 0
     if (auto s = lock()) s->curve = std::make_shared<const AnimationCurve>(curve);
     return *this;
 }
