@@ -35,7 +35,7 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 
 constexpr const char* kValued[] = {"--levels", "--frames", "--seconds", "--seed", "--prefs", "--events",
                                    "--screen", "--screenshot-dir", "--screenshot-every", "--type",
-                                   "--car", "--parts", "--color", "--out"};
+                                   "--car", "--parts", "--color", "--out", "--audio-out"};
 
 bool isValued(const std::string& name) {
     for (const char* v : kValued)
@@ -90,6 +90,7 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
         (name == "--prefs"    ? o.prefsPath
          : name == "--events" ? o.eventsPath
          : name == "--out"    ? o.outPath
+         : name == "--audio-out" ? o.audioOut
                               : o.screenshotDir) = v;
     }
     return nullptr;
@@ -117,6 +118,7 @@ const char* usage() {
            "  --screenshot-every SECONDS  screenshot interval (needs --screenshot-dir)\n"
            "  --offline                   the network is unreachable\n"
            "  --verbose                   also log information lines (warnings and errors always)\n"
+           "  --audio-out FILE.wav        write the game's sound mix to a WAV file instead of playing it\n"
            "  --car TYPE                  preview: the car model (Sedan, Truck, Bike, ...)\n"
            "  --parts LIST                preview: part types to put on, separated by commas\n"
            "  --color RRGGBB              preview: paint colour\n"

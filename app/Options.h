@@ -31,6 +31,7 @@ struct Options {
     std::optional<int> screenHeight;
     std::string screenshotDir;
     std::optional<double> screenshotEvery;
+    std::string audioOut;  // a WAV file for the mix, instead of the sound device
     std::string prefsType;  // prefs set: int, float or string
 
     // preview: the car model, parts, paint and picture file

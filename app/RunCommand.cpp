@@ -52,7 +52,7 @@ long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::
     }
     // A player at a window hears the game; offscreen runs stay silent and deterministic.
     if (!offscreen) {
-        engine.system<AudioMixer>().start(AudioMixer::Output::Device);
+        if (options.audioOut.empty()) engine.system<AudioMixer>().start(AudioMixer::Output::Device);
         // The window shows the phone at about half size: drawing every device pixel on a
         // software rasteriser would cost frames for detail nobody sees.
         engine.system<Renderer>().setRenderScale(0.5f);
@@ -114,6 +114,15 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         Autoplayer& bot = engine.system<Autoplayer>();
         bot.setPlaying(options.autoplay);
         bot.setLevelLimit(options.levels.value_or(0));
+    }
+
+    if (!options.audioOut.empty()) {
+        try {
+            engine.system<AudioMixer>().start(AudioMixer::Output::File, options.audioOut);
+        } catch (const std::exception& e) {
+            err << "roadsmith: " << e.what() << "\n";
+            return kExitFailure;
+        }
     }
 
     const bool windowed = !options.headless && Window::displayAvailable();

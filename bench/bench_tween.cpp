@@ -1,5 +1,8 @@
-// Cost of a frame's tween update with 10,000 tweens running.
+// Cost of a frame's tween update with 10,000 tweens running, ours beside the tween library Debian
+// packages (libtweeny-dev, used here only) doing the same work.
 #include <benchmark/benchmark.h>
+
+#include <tweeny/tweeny.h>
 
 #include <vector>
 
@@ -11,6 +14,58 @@ using namespace rs;
 namespace {
 
 constexpr int kTweens = 10000;
+
+// Per step of one tween, from the items counted.
+void reportPerStep(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kTweens);
+    state.counters["per_step"] =
+        benchmark::Counter(static_cast<double>(kTweens), benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+
+// Seconds of one loop of tween `i`: spread so the tweens do not all wrap on the same frame.
+double loopSeconds(int i) { return 1.0 + (i % 7) * 0.1; }
+
+// 10,000 float tweens from 0 to 1, eased OutQuad, restarting at the end, each writing its value
+// to its own slot; stepped by 1/60 s. The same work in both, so the per-step costs compare.
+void BM_FloatTweens_ours(benchmark::State& state) {
+    Engine engine;
+    TweenManager& tweens = engine.system<TweenManager>();
+    std::vector<float> values(kTweens);
+    for (int i = 0; i < kTweens; ++i)
+        tweens.fromTo(0.0f, 1.0f, loopSeconds(i), [&values, i](float v) { values[i] = v; })
+            .setEase(Ease::OutQuad)
+            .setLoops(-1);
+    for (auto _ : state) {
+        tweens.update(1.0 / 60, 1.0 / 60);
+        benchmark::DoNotOptimize(values.data());
+    }
+    reportPerStep(state);
+}
+BENCHMARK(BM_FloatTweens_ours)->Unit(benchmark::kMicrosecond);
+
+void BM_FloatTweens_tweeny(benchmark::State& state) {
+    // Durations in microseconds: the library steps by whole units.
+    constexpr int32_t kStep = 1000000 / 60;
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(kTweens);
+    for (int i = 0; i < kTweens; ++i)
+        tweens.push_back(tweeny::from(0.0f)
+                             .to(1.0f)
+                             .during(static_cast<uint32_t>(loopSeconds(i) * 1e6))
+                             .via(tweeny::easing::quadraticOut));
+    std::vector<float> values(kTweens);
+    for (auto _ : state) {
+        for (int i = 0; i < kTweens; ++i) {
+            tweeny::tween<float>& t = tweens[static_cast<size_t>(i)];
+            values[static_cast<size_t>(i)] = t.step(kStep);
+            if (t.progress() >= 1.0f) t.seek(0.0f);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    reportPerStep(state);
+}
+BENCHMARK(BM_FloatTweens_tweeny)->Unit(benchmark::kMicrosecond);
 
 // Endless yoyo moves, one per object: the commonest tween in play.
 void BM_TweenUpdate_Moves(benchmark::State& state) {

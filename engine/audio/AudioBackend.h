@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -14,13 +16,42 @@ public:
     virtual const char* name() const = 0;
     // Frames to mix for a frame loop step of `realDelta` seconds.
     virtual int framesWanted(double realDelta) = 0;
-    // False: the mixer only advances its sources and skips the sample arithmetic.
+    // False: the mixer only advances its sources and skips the sample arithmetic (and never makes
+    // a deferred clip).
     virtual bool takesSamples() const = 0;
+    // A device that plays as time passes: a clip not yet made is made off the frame loop while the
+    // mixer plays silence in its place. Otherwise the mixer makes it at once, so the mix does not
+    // depend on a worker's timing.
+    virtual bool realTime() const { return false; }
     // Interleaved stereo, `frames` frames.
     virtual void submit(const float* /*stereo*/, int /*frames*/) {}
     virtual void setPaused(bool /*paused*/) {}
     virtual void onPlay(const AudioClip&) {}
     virtual void onOneShot(const AudioClip&) {}
+};
+
+// Writes the mix to a 16-bit stereo WAV file as the frame loop's real time passes (a headless run
+// steps that time exactly, so the file is the same on every run). The file is complete once the
+// backend is destroyed.
+class WavAudioBackend final : public AudioBackend {
+public:
+    // Throws std::runtime_error when the file cannot be written.
+    explicit WavAudioBackend(const std::string& path);
+    ~WavAudioBackend() override;
+    WavAudioBackend(const WavAudioBackend&) = delete;
+    WavAudioBackend& operator=(const WavAudioBackend&) = delete;
+
+    const char* name() const override { return "wav"; }
+    int framesWanted(double realDelta) override;
+    bool takesSamples() const override { return true; }
+    void submit(const float* stereo, int frames) override;
+    uint64_t framesWritten() const { return written_; }
+
+private:
+    void writeHeader();
+    std::FILE* file_ = nullptr;
+    double owed_ = 0.0;
+    uint64_t written_ = 0;
 };
 
 // For headless runs and tests: no output; sources advance with the frame loop's real time, and

@@ -6,13 +6,52 @@
 #include "engine/core/Log.h"
 
 namespace rs {
+namespace {
+
+int checkedChannels(const std::string& name, int channels) {
+    if (channels != 1 && channels != 2) log::error("audio clip '" + name + "': only mono or stereo; kept as mono");
+    return channels == 2 ? 2 : 1;
+}
+
+}  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels == 2 ? 2 : 1) {
-    if (channels != 1 && channels != 2) log::error("audio clip '" + name_ + "': only mono or stereo; kept as mono");
+    : name_(std::move(name)), channels_(checkedChannels(name_, channels)), data_(std::make_shared<Data>()) {
+    std::call_once(data_->made, [&] { store(std::move(samples)); });
+}
+
+AudioClip::AudioClip(std::string name, Recipe recipe, int channels)
+    : name_(std::move(name)), channels_(checkedChannels(name_, channels)), data_(std::make_shared<Data>()) {
+    data_->recipe = std::move(recipe);
+}
+
+void AudioClip::store(std::vector<float> samples) const {
     // A half frame or a non-finite sample would reach the output as noise or NaN.
-    samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
-    for (float& s : samples_) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    const size_t n = samples.size() - samples.size() % static_cast<size_t>(channels_);
+    data_->pcm.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+        data_->pcm[i] = static_cast<int16_t>(std::clamp(std::lround(s * 32768.0f), -32768L, 32767L));
+    }
+    data_->recipe = nullptr;  // what it captured is not needed again
+    data_->ready.store(true, std::memory_order_release);
+}
+
+void AudioClip::prepare() const {
+    if (ready()) return;
+    std::call_once(data_->made, [this] { store(data_->recipe ? data_->recipe() : std::vector<float>{}); });
+}
+
+std::span<const int16_t> AudioClip::pcm() const {
+    if (!ready()) return {};
+    return data_->pcm;
+}
+
+std::vector<float> AudioClip::toFloat() const {
+    prepare();
+    std::vector<float> out(data_->pcm.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(data_->pcm[i]) * (1.0f / 32768.0f);
+    return out;
 }
 
 AudioClip AudioClip::stereo(std::string name, const std::vector<float>& left, const std::vector<float>& right) {

@@ -59,8 +59,10 @@ AudioMixer::AudioMixer(Engine& engine) : engine_(engine), backend_(std::make_uni
 
 AudioMixer::~AudioMixer() = default;
 
-void AudioMixer::start(Output output) {
-    if (output == Output::Device) {
+void AudioMixer::start(Output output, const std::string& path) {
+    if (output == Output::File) {
+        backend_ = std::make_unique<WavAudioBackend>(path);
+    } else if (output == Output::Device) {
         auto sdl = std::make_unique<SdlAudioBackend>();
         if (sdl->open()) {
             log::info(std::string("audio: output through SDL driver '") + sdl->driver() + "'");
@@ -100,6 +102,15 @@ size_t AudioMixer::activeSourceCount() const {
     return n;
 }
 
+bool AudioMixer::mixable(const std::shared_ptr<const AudioClip>& clip) {
+    if (clip->ready()) return true;
+    if (backend_->realTime())
+        maker_.request(clip);
+    else
+        clip->prepare();
+    return clip->ready();
+}
+
 void AudioMixer::mix(float* out, int frames) {
     if (out) std::fill(out, out + 2 * std::max(frames, 0), 0.0f);
     if (frames <= 0) return;
@@ -108,7 +119,8 @@ void AudioMixer::mix(float* out, int frames) {
         if (!s) continue;
         const double rate = s->pitch_;
         const float gain = s->mute_ ? 0.0f : s->volume_;
-        if (s->playing_ && !s->paused_) {
+        // A clip not made yet holds its place: it starts from the beginning once it is made.
+        if (s->playing_ && !s->paused_ && (out ? mixable(s->clip_) : s->clip_->ready())) {
             const bool more = out ? render(*s->clip_, s->position_, rate, s->loop_, gain, out, frames)
                                   : advance(s->position_, rate, frames, s->clip_->frames(), s->loop_);
             if (!more) {
@@ -117,9 +129,10 @@ void AudioMixer::mix(float* out, int frames) {
             }
         }
         std::erase_if(s->oneShots_, [&](AudioSource::OneShot& o) {
-            const bool more = out ? render(*o.clip, o.position, rate, false, gain * o.volumeScale, out, frames)
-                                  : advance(o.position, rate, frames, o.clip->frames(), false);
-            return !more;
+            // Without samples taken, a one-shot never made is over at once: nobody would hear it.
+            if (!out) return !o.clip->ready() || !advance(o.position, rate, frames, o.clip->frames(), false);
+            if (!mixable(o.clip)) return false;
+            return !render(*o.clip, o.position, rate, false, gain * o.volumeScale, out, frames);
         });
     }
     std::erase_if(playing_, [](const Ref<AudioSource>& r) {

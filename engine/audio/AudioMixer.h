@@ -1,8 +1,17 @@
 #pragma once
+// Audio module.
+// Owns: clips (16-bit PCM, made at once or deferred until first heard), the synthesis toolkit
+//   (Synth, Sequencer) that makes them, sources with their one-shots, and this mixer.
+// Backends: SDL2 device output (falling back to SDL's dummy driver), a WAV file (--audio-out), and
+//   the null backend for headless runs and tests, which only counts plays and makes no clip.
+// Frame stage: mixes at FrameStage::EndOfFrame, on the frame loop; deferred clips for the device are
+//   made on one worker thread (ClipMaker), and the device's callback only drains a queue.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/ClipMaker.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 
@@ -11,18 +20,21 @@ namespace rs {
 class AudioSource;
 
 // Mixes every playing source and one-shot into stereo at the end of each frame and hands the
-// result to the backend. Everything here runs on the frame loop; only the device backend's own
-// queue is shared with the audio thread.
+// result to the backend. Mixing runs on the frame loop; the device backend's queue is shared with
+// the audio thread, and deferred clips are made on a worker: a clip is made only when a backend
+// that takes samples first needs it (the null backend never makes one), and until it is made its
+// source holds its place and is silent.
 class AudioMixer : public EngineSystem {
 public:
-    enum class Output { Null, Device };
+    enum class Output { Null, Device, File };
 
     explicit AudioMixer(Engine& engine);
     ~AudioMixer() override;
 
     // Chooses the backend: Null for headless runs and tests (the default until start is called);
-    // Device opens SDL output, falling back to SDL's dummy driver, and to Null if even that fails.
-    void start(Output output);
+    // Device opens SDL output, falling back to SDL's dummy driver, and to Null if even that fails;
+    // File writes the mix to the WAV file at `path` (throws std::runtime_error when it cannot).
+    void start(Output output, const std::string& path = {});
     AudioBackend& backend() { return *backend_; }
     // The null backend when it is the one in use, for its counts.
     NullAudioBackend* nullBackend();
@@ -38,14 +50,19 @@ public:
     void mix(float* out, int frames);
     // Sources with something playing.
     size_t activeSourceCount() const;
+    // Deferred clips queued for the worker or being made.
+    size_t clipsBeingMade() const { return maker_.pending(); }
 
     void onStage(FrameStage stage) override;
 
 private:
     friend class AudioSource;
     void addPlaying(AudioSource& source);
+    // Whether `clip` can be mixed now; asks for it to be made when it cannot.
+    bool mixable(const std::shared_ptr<const AudioClip>& clip);
 
     Engine& engine_;
+    ClipMaker maker_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> playing_;
     std::vector<float> scratch_;

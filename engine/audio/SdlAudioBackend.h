@@ -31,6 +31,7 @@ public:
     const char* name() const override { return "sdl"; }
     int framesWanted(double realDelta) override;
     bool takesSamples() const override { return true; }
+    bool realTime() const override { return true; }
     void submit(const float* stereo, int frames) override;
     void setPaused(bool paused) override;
 

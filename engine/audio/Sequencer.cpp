@@ -83,18 +83,25 @@ synth::Buffer Sequencer::mix() const {
     return out;
 }
 
-AudioClip Sequencer::renderLoop(std::string name, double loopBeats) const {
+synth::Buffer Sequencer::loopBuffer(double loopBeats) const {
     synth::Buffer out = mix();
     const size_t loop = sampleAtBeat(loopBeats > 0.0 ? loopBeats : lengthBeats());
     out.resize(std::max(out.size(), loop), 0.0f);
     synth::foldTail(out, loop);
-    return AudioClip(std::move(name), std::move(out));
+    out.shrink_to_fit();
+    return out;
 }
 
-AudioClip Sequencer::render(std::string name) const {
+synth::Buffer Sequencer::buffer() const {
     synth::Buffer out = mix();
     out.resize(std::max(out.size(), sampleAtBeat(lengthBeats())), 0.0f);
-    return AudioClip(std::move(name), std::move(out));
+    return out;
 }
+
+AudioClip Sequencer::renderLoop(std::string name, double loopBeats) const {
+    return AudioClip(std::move(name), loopBuffer(loopBeats));
+}
+
+AudioClip Sequencer::render(std::string name) const { return AudioClip(std::move(name), buffer()); }
 
 }  // namespace rs

@@ -52,6 +52,9 @@ public:
     AudioClip renderLoop(std::string name, double loopBeats = 0.0) const;
     // Plays once; the last notes' tails are kept.
     AudioClip render(std::string name) const;
+    // The same as samples, for mixing further before they become a clip.
+    synth::Buffer loopBuffer(double loopBeats = 0.0) const;
+    synth::Buffer buffer() const;
 
 private:
     struct Track {

@@ -9,6 +9,10 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBack = 1.70158f;
+// The in-out forms of Back and Elastic use their own shapes: a deeper overshoot and a longer
+// period, so each half keeps the feel of the whole in curve.
+constexpr float kInOutBack = kBack * 1.525f;
+constexpr float kElasticPeriod = 0.3f, kInOutElasticPeriod = 0.45f;
 
 constexpr std::array<std::string_view, 31> kNames = {
     "Linear",
@@ -39,14 +43,23 @@ float outBounce(float t) {
     return n * t * t + 0.984375f;
 }
 
+template <float Overshoot>
+float inBack(float t) {
+    return t * t * ((Overshoot + 1.0f) * t - Overshoot);
+}
+
+// Rings with `Period` (in units of t), a quarter period before t = 1 at its crest.
+template <float Period>
 float inElastic(float t) {
     if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
-    return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((t * 10.0f - 10.75f) * (2.0f * kPi / 3.0f));
+    constexpr float w = 2.0f * kPi / Period;
+    return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((t - 1.0f - Period / 4.0f) * w);
 }
 
 float outElastic(float t) {
     if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
-    return std::pow(2.0f, -10.0f * t) * std::sin((t * 10.0f - 0.75f) * (2.0f * kPi / 3.0f)) + 1.0f;
+    constexpr float w = 2.0f * kPi / kElasticPeriod;
+    return std::pow(2.0f, -10.0f * t) * std::sin((t - kElasticPeriod / 4.0f) * w) + 1.0f;
 }
 
 float inExpo(float t) { return t <= 0.0f ? 0.0f : std::pow(2.0f, 10.0f * t - 10.0f); }
@@ -67,7 +80,6 @@ float evaluateEase(Ease ease, float t) {
         return r;
     };
     const auto outPower = [&](float x, int n) { return 1.0f - power(1.0f - x, n); };
-    const auto inBack = [](float x) { return x * x * ((kBack + 1.0f) * x - kBack); };
     const auto inCirc = [](float x) { return 1.0f - std::sqrt(std::max(0.0f, 1.0f - x * x)); };
     const auto inBounce = [](float x) { return 1.0f - outBounce(1.0f - x); };
     switch (ease) {
@@ -93,12 +105,12 @@ float evaluateEase(Ease ease, float t) {
         case Ease::InCirc: return inCirc(t);
         case Ease::OutCirc: return 1.0f - inCirc(1.0f - t);
         case Ease::InOutCirc: return inOut(inCirc, t);
-        case Ease::InBack: return inBack(t);
-        case Ease::OutBack: return 1.0f - inBack(1.0f - t);
-        case Ease::InOutBack: return inOut(inBack, t);
-        case Ease::InElastic: return inElastic(t);
+        case Ease::InBack: return inBack<kBack>(t);
+        case Ease::OutBack: return 1.0f - inBack<kBack>(1.0f - t);
+        case Ease::InOutBack: return inOut(inBack<kInOutBack>, t);
+        case Ease::InElastic: return inElastic<kElasticPeriod>(t);
         case Ease::OutElastic: return outElastic(t);
-        case Ease::InOutElastic: return inOut(inElastic, t);
+        case Ease::InOutElastic: return inOut(inElastic<kInOutElasticPeriod>, t);
         case Ease::InBounce: return inBounce(t);
         case Ease::OutBounce: return outBounce(t);
         case Ease::InOutBounce: return inOut(inBounce, t);

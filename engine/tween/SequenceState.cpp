@@ -34,11 +34,9 @@ double SequenceState::layout() {
     return end;
 }
 
-double SequenceState::loopDuration() { return laidOut_ ? duration : layout(); }
-
 void SequenceState::capture() {
     duration = layout();
-    laidOut_ = true;
+    layoutPending = false;
     order_.resize(entries_.size());
     std::iota(order_.begin(), order_.end(), size_t{0});
     std::stable_sort(order_.begin(), order_.end(),

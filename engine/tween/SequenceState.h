@@ -27,13 +27,14 @@ public:
     void add(Entry entry);
     const std::vector<Entry>& entries() const { return entries_; }
 
-    double loopDuration() override;
+    SequenceState() { layoutPending = true; }
     void rewind() override;
     void killSilently() override;
     // Silently stops the children bound to `object`; returns how many.
     int killChildrenLinkedTo(const GameObject& object);
 
 protected:
+    double layoutDuration() override { return layout(); }
     void capture() override;
     void render(int loop, double position) override;
     void apply(float, int) override {}
@@ -46,7 +47,6 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<size_t> order_;  // entries by start time, insertion order among equals
-    bool laidOut_ = false;
     double position_ = 0.0;
     int loop_ = 0;
 };

@@ -51,13 +51,18 @@ Tween& Tween::setDelay(double seconds) {
 Tween& Tween::setEase(Ease ease) {
     if (auto s = lock()) {
         s->ease = ease;
-        s->curve.reset();
+        s->curve = nullptr;
+        s->curveHolder.reset();
     }
     return *this;
 }
 
 Tween& Tween::setEase(const AnimationCurve& curve) {
-    if (auto s = lock()) s->curve = std::make_shared<const AnimationCurve>(curve);
+    if (curve.empty()) return setEase(Ease::Linear);  // a curve without keys would hold the tween at 0
+    if (auto s = lock()) {
+        s->curveHolder = std::make_shared<const AnimationCurve>(curve);
+        s->curve = s->curveHolder.get();
+    }
     return *this;
 }
 
@@ -111,27 +116,27 @@ Tween& Tween::setLookAhead(float fraction) {
 }
 
 Tween& Tween::onStart(std::function<void()> callback) {
-    if (auto s = lock()) s->onStart = std::move(callback);
+    if (auto s = lock()) s->callbacksToSet().onStart = std::move(callback);
     return *this;
 }
 
 Tween& Tween::onUpdate(std::function<void()> callback) {
-    if (auto s = lock()) s->onUpdate = std::move(callback);
+    if (auto s = lock()) s->callbacksToSet().onUpdate = std::move(callback);
     return *this;
 }
 
 Tween& Tween::onStepComplete(std::function<void()> callback) {
-    if (auto s = lock()) s->onStepComplete = std::move(callback);
+    if (auto s = lock()) s->callbacksToSet().onStepComplete = std::move(callback);
     return *this;
 }
 
 Tween& Tween::onComplete(std::function<void()> callback) {
-    if (auto s = lock()) s->onComplete = std::move(callback);
+    if (auto s = lock()) s->callbacksToSet().onComplete = std::move(callback);
     return *this;
 }
 
 Tween& Tween::onKill(std::function<void()> callback) {
-    if (auto s = lock()) s->onKill = std::move(callback);
+    if (auto s = lock()) s->callbacksToSet().onKill = std::move(callback);
     return *this;
 }
 

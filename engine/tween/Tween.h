@@ -33,6 +33,7 @@ public:
 
     Tween& setDelay(double seconds);
     Tween& setEase(Ease ease);
+    // A curve without keys eases linearly.
     Tween& setEase(const AnimationCurve& curve);
     // loops: how many times it plays, -1 for ever.
     Tween& setLoops(int loops, LoopType type = LoopType::Restart);

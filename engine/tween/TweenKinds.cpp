@@ -48,18 +48,18 @@ void ValueState<T>::capture() {
     const T current = hasStart ? start : (getter ? getter() : T{});
     const T other = relative ? current + target : target;
     start = reversed ? other : current;
-    change_ = reversed ? current - other : other - current;
+    change = reversed ? current - other : other - current;
     hasStart = true;
 }
 
 template <class T>
 float ValueState<T>::distance() const {
-    return magnitude(change_);
+    return magnitude(change);
 }
 
 template <class T>
 void ValueState<T>::apply(float eased, int loop) {
-    if (setter) setter(blend(start, change_, eased + static_cast<float>(loop)));
+    if (setter) setter(blend(start, change, eased + static_cast<float>(loop)));
 }
 
 template class ValueState<float>;

@@ -15,18 +15,18 @@ namespace rs {
 template <class T>
 class ValueState : public TweenState {
 public:
-    std::function<T()> getter;
+    // What each update uses first, then what only the start reads.
     std::function<void(T)> setter;
-    T target{};
-    bool hasStart = false;  // a from-to tween: `start` is given, not read
     T start{};
+    T change{};  // from the start to the end, set when the tween starts
+    bool hasStart = false;  // a from-to tween: `start` is given, not read
+    std::function<T()> getter;
+    T target{};
 
 protected:
     void capture() override;
     float distance() const override;
     void apply(float eased, int loop) override;
-
-    T change_{};
 };
 
 class RotationState : public TweenState {

@@ -6,6 +6,17 @@
 #include "engine/tween/TweenKinds.h"
 
 namespace rs {
+namespace {
+
+constexpr size_t kPrefetchAhead = 6;
+
+// The first lines of a state: what an update reads, a value tween's setter and values included.
+void prefetchState(const TweenState* s) {
+    const char* p = reinterpret_cast<const char*>(s);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(p + 64 * line);
+}
+
+}  // namespace
 
 TweenManager::TweenManager(Engine& engine) : engine_(engine) {}
 
@@ -21,15 +32,32 @@ void TweenManager::update(double scaledDelta, double unscaledDelta) {
     for (StatePtr& s : pending_) active_.push_back(std::move(s));
     pending_.clear();
     // Indices, not iterators: callbacks add to pending_ and only flag kills, so active_ holds still.
+    // One pass over the scaled tweens notes the unscaled ones, which run after them, and whether any
+    // tween has ended; each tween is read once a frame, not once per clock and again to prune.
     const size_t count = active_.size();
-    for (bool unscaled : {false, true}) {
-        const double dt = (unscaled ? unscaledDelta : scaledDelta) * timeScale_;
-        for (size_t i = 0; i < count; ++i) {
-            TweenState& t = *active_[i];
-            if (t.unscaled == unscaled && !t.parent) t.advance(dt);
+    const double scaledDt = scaledDelta * timeScale_;
+    unscaledScratch_.clear();
+    bool ended = false;
+    for (size_t i = 0; i < count; ++i) {
+        // The states lie apart on the heap: ask for the ones a few turns ahead while this one runs.
+        if (i + kPrefetchAhead < count) prefetchState(active_[i + kPrefetchAhead].get());
+        TweenState& t = *active_[i];
+        if (t.parent || t.killed) {
+            ended = true;
+        } else if (t.unscaled) {
+            unscaledScratch_.push_back(&t);
+        } else {
+            t.advance(scaledDt);
+            ended |= t.killed;
         }
     }
-    std::erase_if(active_, [](const StatePtr& s) { return s->killed || s->parent; });
+    const double unscaledDt = unscaledDelta * timeScale_;
+    for (TweenState* t : unscaledScratch_) {
+        if (!t->parent) t->advance(unscaledDt);
+        ended |= t->killed || t->parent;
+    }
+    // Tweens killed from a callback after their turn are pruned on a later update.
+    if (ended) std::erase_if(active_, [](const StatePtr& s) { return s->killed || s->parent; });
     updating_ = false;
 }
 

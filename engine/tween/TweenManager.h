@@ -1,4 +1,10 @@
 #pragma once
+// Tween module.
+// Owns: every tween and sequence (their state lives here; game code holds Tween handles), the
+//   standard easings and keyed AnimationCurves, and path geometry.
+// Backends: none; tweens write through transforms and setters.
+// Frame stage: FrameStage::Tweens, after timer tasks and before LateUpdate; tweens on scaled time
+//   first, then those on unscaled time.
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -91,6 +97,7 @@ private:
     Engine& engine_;
     std::vector<StatePtr> active_;
     std::vector<StatePtr> pending_;  // made since the last update
+    std::vector<TweenState*> unscaledScratch_;
     bool updating_ = false;
     double timeScale_ = 1.0;
     Ease defaultEase_ = Ease::OutQuad;

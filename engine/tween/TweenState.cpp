@@ -41,11 +41,11 @@ void TweenState::goTo(double target) {
             duration = speed > 0.0 ? distance() / speed : 0.0;
             speedBased = false;
         }
-        raise(onStart);
+        raise(&Callbacks::onStart);
         if (killed) return;
     }
     // Loop counting is only needed for the step callback.
-    const bool countSteps = static_cast<bool>(onStepComplete);
+    const bool countSteps = callbacks && callbacks->onStepComplete;
     const int loopsBefore = starting || !countSteps ? 0 : completedLoops();
     const double before = time;
     const double full = fullDuration();
@@ -59,22 +59,33 @@ void TweenState::goTo(double target) {
         position = span;
     } else {
         const double local = std::max(0.0, time - delay);
-        loop = static_cast<int>(std::min(std::floor(local / span), 1e9));
+        // Most updates stay in the loop of the last one, or step into the next: no division then.
+        loop = lastLoop_;
         position = local - loop * span;
+        if (position >= span && position < 2.0 * span) {
+            ++loop;
+            position -= span;
+        } else if (position < 0.0 || position >= span) {
+            loop = static_cast<int>(std::min(std::floor(local * inverseSpan(span)), 1e9));
+            position = local - loop * span;
+        }
+        // Rounding may leave the position a hair outside its loop.
+        position = std::clamp(position, 0.0, span);
+        lastLoop_ = loop;
     }
     render(loop, position);
     if (killed) return;
-    raise(onUpdate);
+    raise(&Callbacks::onUpdate);
     if (killed) return;
     if (countSteps && (time > before || starting))
         for (int n = completedLoops() - loopsBefore; n > 0; --n) {
-            raise(onStepComplete);
+            raise(&Callbacks::onStepComplete);
             if (killed) return;
         }
     if (!endless() && time >= full) {
         if (!completed && time >= before) {
             completed = true;
-            raise(onComplete);
+            raise(&Callbacks::onComplete);
             if (!parent && !killed) finish();
         }
     } else {
@@ -82,9 +93,17 @@ void TweenState::goTo(double target) {
     }
 }
 
+double TweenState::inverseSpan(double span) {
+    if (span != cachedSpan_) {
+        cachedSpan_ = span;
+        inverseSpan_ = span > 0.0 ? 1.0 / span : 0.0;
+    }
+    return inverseSpan_;
+}
+
 void TweenState::render(int loop, double position) {
     const double span = loopDuration();
-    float fraction = span > 0.0 ? static_cast<float>(position / span) : 1.0f;
+    float fraction = span > 0.0 ? std::min(static_cast<float>(position * inverseSpan(span)), 1.0f) : 1.0f;
     if (loopType == LoopType::Yoyo && loop % 2 == 1) fraction = 1.0f - fraction;
     apply(eased(fraction), loopType == LoopType::Incremental ? loop : 0);
 }
@@ -112,7 +131,7 @@ void TweenState::completeNow() {
     render(0, loopDuration());
     if (killed) return;
     completed = true;
-    raise(onComplete);
+    raise(&Callbacks::onComplete);
     if (!parent && !killed) finish();
 }
 
@@ -124,7 +143,11 @@ void TweenState::rewind() {
 
 void TweenState::finish() {
     killSilently();
-    raise(onKill);
+    raise(&Callbacks::onKill);
+}
+
+void TweenState::raise(std::function<void()> Callbacks::*which) {
+    if (callbacks) raise((*callbacks).*which);
 }
 
 void TweenState::raise(std::function<void()>& callback) {

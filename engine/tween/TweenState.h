@@ -16,33 +16,49 @@ class TweenState {
 public:
     virtual ~TweenState() = default;
 
-    // Settings.
+    // What every update reads comes first, so one tween's step touches as few cache lines as it can.
+    double time = 0.0;      // delay included, in [0, fullDuration()]
     double delay = 0.0;
     double duration = 0.0;  // one loop; read as a speed until the start when speedBased
-    bool speedBased = false;
+    double timeScale = 1.0;
+    TweenState* parent = nullptr;  // the sequence driving this tween
+    const AnimationCurve* curve = nullptr;  // replaces `ease` when set; owned by curveHolder
     int loops = 1;  // -1: endless
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::OutQuad;
-    std::shared_ptr<const AnimationCurve> curve;  // replaces `ease` when set
-    double timeScale = 1.0;
-    bool unscaled = false;
-    bool paused = false;
-    bool relative = false;
-    bool reversed = false;  // a `from` tween: from the target to the current value
-    bool linked = false;
-    Ref<GameObject> link;
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
-
-    // Progress.
-    double time = 0.0;  // delay included, in [0, fullDuration()]
     bool started = false;
     bool completed = false;
     bool killed = false;
-    TweenState* parent = nullptr;  // the sequence driving this tween
+    bool paused = false;
+    bool unscaled = false;
+    bool linked = false;
+    bool speedBased = false;
+    bool relative = false;
+    bool reversed = false;  // a `from` tween: from the target to the current value
+    bool layoutPending = false;  // a sequence whose timeline is not laid out yet
+
+private:
+    int lastLoop_ = 0;  // the loop the last update was in
+    double cachedSpan_ = -1.0;
+    double inverseSpan_ = 0.0;
+
+public:
+
+    Ref<GameObject> link;
+    std::shared_ptr<const AnimationCurve> curveHolder;
+    // Apart from the state, and only for tweens that have any: most have none.
+    struct Callbacks {
+        std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    };
+    std::unique_ptr<Callbacks> callbacks;
+    Callbacks& callbacksToSet() {
+        if (!callbacks) callbacks = std::make_unique<Callbacks>();
+        return *callbacks;
+    }
 
     bool endless() const { return loops < 0; }
     bool linkLost() const { return linked && !link; }
-    virtual double loopDuration() { return duration; }
+    double loopDuration() { return layoutPending ? layoutDuration() : duration; }
     double fullDuration();
     int completedLoops();
 
@@ -59,6 +75,8 @@ public:
     virtual void killSilently() { killed = true; }
 
 protected:
+    // The length of one loop while layoutPending.
+    virtual double layoutDuration() { return duration; }
     // Reads the start values when the tween starts, after its delay.
     virtual void capture() {}
     // What a speed-based tween divides by its speed.
@@ -67,6 +85,9 @@ protected:
     // `eased` progress of the loop; `loop` counts finished loops for incremental tweens, else 0.
     virtual void apply(float eased, int loop) = 0;
     float eased(float fraction) const;
+    // 1 / span, kept while the span stays the same: a multiply per update instead of a divide.
+    double inverseSpan(double span);
+    void raise(std::function<void()> Callbacks::*which);
     void raise(std::function<void()>& callback);
 
 private:

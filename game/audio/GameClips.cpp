@@ -112,22 +112,22 @@ void tremolo(Buffer& b, float rateHz, float depth) {
 }
 
 // Fades the last few milliseconds so no clip ends on a click, then sets its peak.
-AudioClip finish(const char* name, Buffer b, float level = 0.8f) {
+Buffer finish(Buffer b, float level = 0.8f) {
     const size_t fade = std::min(b.size(), at(0.004));
     for (size_t i = 0; i < fade; ++i) b[b.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     normalize(b, level);
-    return AudioClip(name, std::move(b));
+    return b;
 }
 
 // ---- effects ----
 
-AudioClip clickButton() {
+Buffer clickButton() {
     Buffer b = swept(W::Sine, 1600.0f, 700.0f, 0.05, 0.012);
     mixInto(b, burst(0.012, 4000.0f, 0.0f, 0.002, 11), 0.35f);
-    return finish("CLickButton", std::move(b), 0.7f);
+    return finish(std::move(b), 0.7f);
 }
 
-AudioClip badStuff() {
+Buffer badStuff() {
     // Two sagging buzzes a fourth apart, over a dull thump: unmistakably "no".
     Buffer b = swept(W::Sine, 150.0f, 55.0f, 0.25, 0.07);
     const struct { double start, len; const char* note; } kNotes[] = {{0.0, 0.16, "G3"}, {0.17, 0.34, "D3"}};
@@ -140,30 +140,30 @@ AudioClip badStuff() {
         applyEnvelope(v, Adsr{0.006f, 0.05f, 0.75f, 0.08f}, n.len - 0.08);
         mixInto(b, v, 0.9f, at(n.start));
     }
-    return finish("BadStuff", std::move(b));
+    return finish(std::move(b));
 }
 
-AudioClip unlockFurniture() {
+Buffer unlockFurniture() {
     Buffer b;
     const char* notes[] = {"C6", "E6", "G6", "C7"};
     for (int i = 0; i < 4; ++i) mixInto(b, bell(hz(notes[i]), 0.75, 0.2), i == 3 ? 0.9f : 0.6f, at(0.075 * i));
     Buffer pad = tone(W::Triangle, hz("C5"), 0.9);
     applyEnvelope(pad, Adsr{0.05f, 0.2f, 0.4f, 0.5f}, 0.35);
     mixInto(b, pad, 0.25f);
-    return finish("UnlockFurniture", std::move(b), 0.75f);
+    return finish(std::move(b), 0.75f);
 }
 
-AudioClip win() {
+Buffer win() {
     // A rising call to the fifth, then a held major chord with a bell on top.
     Buffer b;
     const char* call[] = {"G4", "C5", "E5"};
     for (int i = 0; i < 3; ++i) mixInto(b, brass(hz(call[i]), 0.09, 0.05), 0.6f, at(0.12 * i));
     for (const char* n : {"C5", "E5", "G5"}) mixInto(b, brass(hz(n), 0.75, 0.45), 0.45f, at(0.36));
     mixInto(b, bell(hz("G6"), 1.0, 0.35), 0.35f, at(0.36));
-    return finish("Win", std::move(b));
+    return finish(std::move(b));
 }
 
-AudioClip collectMoney() {
+Buffer collectMoney() {
     Buffer first = tone(W::Square, hz("B5"), 0.07);
     applyEnvelope(first, Adsr{0.002f, 0.02f, 0.8f, 0.01f}, 0.06);
     Buffer second = struck(W::Square, hz("E6"), 0.36, 0.1);
@@ -171,42 +171,42 @@ AudioClip collectMoney() {
     Buffer b = first;
     mixInto(b, second, 1.0f, at(0.065));
     lowPass(b, 6000.0f);
-    return finish("CollectMoney", std::move(b), 0.7f);
+    return finish(std::move(b), 0.7f);
 }
 
-AudioClip getKey() {
+Buffer getKey() {
     // A jingle of small high rings and the low ring of the lock giving way.
     Buffer b = bell(hz("A5"), 0.6, 0.22);
     scale(b, 0.5f);
     const struct { double start; const char* note; } kRings[] = {{0.0, "E7"}, {0.05, "G7"}, {0.11, "F7"}, {0.16, "A7"}};
     for (const auto& r : kRings) mixInto(b, bell(hz(r.note), 0.25, 0.07), 0.5f, at(r.start));
-    return finish("GetKey", std::move(b), 0.75f);
+    return finish(std::move(b), 0.75f);
 }
 
-AudioClip goodStuff() {
+Buffer goodStuff() {
     Buffer b = swept(W::Sine, 420.0f, 980.0f, 0.09, 0.05);
     mixInto(b, bell(hz("C6"), 0.45, 0.16), 0.6f, at(0.06));
     mixInto(b, bell(hz("E6"), 0.45, 0.16), 0.5f, at(0.06));
     mixInto(b, bell(hz("G6"), 0.4, 0.14), 0.4f, at(0.11));
-    return finish("GoodStuff", std::move(b));
+    return finish(std::move(b));
 }
 
-AudioClip hammerHit() {
+Buffer hammerHit() {
     Buffer b = swept(W::Sine, 180.0f, 50.0f, 0.32, 0.07);
     mixInto(b, bell(1250.0f, 0.3, 0.05), 0.5f);
     mixInto(b, burst(0.06, 500.0f, 4000.0f, 0.012, 21), 0.6f);
-    return finish("HammerHit", std::move(b), 0.85f);
+    return finish(std::move(b), 0.85f);
 }
 
-AudioClip hitHumanOnRoad() {
+Buffer hitHumanOnRoad() {
     // A cartoon bonk, soft at the bottom.
     Buffer b = swept(W::Triangle, 540.0f, 170.0f, 0.24, 0.07);
     mixInto(b, burst(0.07, 100.0f, 1200.0f, 0.02, 31), 0.7f);
     mixInto(b, swept(W::Sine, 120.0f, 60.0f, 0.15, 0.04), 0.6f);
-    return finish("HitHumanOnRoad", std::move(b));
+    return finish(std::move(b));
 }
 
-AudioClip jumpPad() {
+Buffer jumpPad() {
     // A spring's twang and a rising whoosh of air.
     Buffer b = sweep(W::Sine, 180.0f, 950.0f, 0.4);
     tremolo(b, 28.0f, 0.6f);
@@ -215,23 +215,23 @@ AudioClip jumpPad() {
     Buffer air = noise(0.45, 900.0f, 6000.0f, 41);
     applyEnvelope(air, Adsr{0.18f, 0.15f, 0.0f, 0.0f}, 0.33);
     mixInto(b, air, 0.35f);
-    return finish("JumpPad", std::move(b), 0.75f);
+    return finish(std::move(b), 0.75f);
 }
 
-AudioClip floatingMoney() {
+Buffer floatingMoney() {
     // Short enough to repeat many times a second while a counter runs.
     Buffer b = struck(W::Sine, 2400.0f, 0.07, 0.016);
     mixInto(b, struck(W::Sine, 3600.0f, 0.05, 0.01), 0.4f);
-    return finish("FloatingMoney", std::move(b), 0.55f);
+    return finish(std::move(b), 0.55f);
 }
 
-AudioClip pickItem() {
+Buffer pickItem() {
     Buffer b = swept(W::Sine, 480.0f, 1150.0f, 0.11, 0.03);
     mixInto(b, burst(0.01, 3000.0f, 0.0f, 0.002, 51), 0.3f);
-    return finish("PickItem", std::move(b));
+    return finish(std::move(b));
 }
 
-AudioClip soloLose() {
+Buffer soloLose() {
     // Three sliding steps down and a long wobbling last note.
     Buffer b;
     const char* steps[] = {"G3", "F#3", "F3"};
@@ -239,17 +239,17 @@ AudioClip soloLose() {
     Buffer last = brass(hz("E3"), 0.75, 0.4, 1100.0f);
     tremolo(last, 5.5f, 0.5f);
     mixInto(b, last, 0.8f, at(0.9));
-    return finish("SoloLose", std::move(b));
+    return finish(std::move(b));
 }
 
-AudioClip attachItem() {
+Buffer attachItem() {
     Buffer b = burst(0.04, 1500.0f, 6000.0f, 0.008, 61);
     mixInto(b, swept(W::Sine, 230.0f, 90.0f, 0.16, 0.04), 0.9f, at(0.005));
     mixInto(b, bell(1800.0f, 0.12, 0.02), 0.3f);
-    return finish("AttachItem", std::move(b), 0.85f);
+    return finish(std::move(b), 0.85f);
 }
 
-AudioClip blingBling() {
+Buffer blingBling() {
     // A rising scatter of glints over the pentatonic scale.
     rs::Random random(71);
     const int pentatonic[] = {96, 98, 100, 103, 105};  // C7 D7 E7 G7 A7
@@ -258,7 +258,7 @@ AudioClip blingBling() {
         const int note = pentatonic[std::min(4, i / 2 + random.range(0, 2))] - (i < 4 ? 12 : 0);
         mixInto(b, bell(hzMidi(note), 0.35, 0.1), 0.35f + 0.05f * random.range(0, 4), at(0.045 * i));
     }
-    return finish("BlingBling", std::move(b), 0.7f);
+    return finish(std::move(b), 0.7f);
 }
 
 // Little sparks of noise thinning out over `seconds`.
@@ -271,21 +271,21 @@ void crackle(Buffer& b, double from, double seconds, int count, float gain, uint
     }
 }
 
-AudioClip fireWorkShopee() {
+Buffer fireWorkShopee() {
     Buffer b = swept(W::Sine, 300.0f, 1300.0f, 0.08, 0.03);
     mixInto(b, burst(0.08, 200.0f, 3000.0f, 0.02, 81), 0.8f, at(0.05));
     for (const char* n : {"C6", "E6", "G6"}) mixInto(b, bell(hz(n), 1.0, 0.3), 0.35f, at(0.08));
     crackle(b, 0.1, 0.9, 26, 0.45f, 82);
-    return finish("FireWorkShopee", std::move(b));
+    return finish(std::move(b));
 }
 
-AudioClip gradingPop() {
+Buffer gradingPop() {
     Buffer b = swept(W::Sine, 350.0f, 1400.0f, 0.08, 0.025);
     mixInto(b, burst(0.006, 2000.0f, 0.0f, 0.0015, 91), 0.25f);
-    return finish("GradingPOP", std::move(b));
+    return finish(std::move(b));
 }
 
-AudioClip fireWork() {
+Buffer fireWork() {
     // Whistle up, boom, crackle.
     Buffer b = sweep(W::Sine, 900.0f, 2400.0f, 0.45);
     applyEnvelope(b, Adsr{0.05f, 0.2f, 0.5f, 0.05f}, 0.4);
@@ -293,10 +293,10 @@ AudioClip fireWork() {
     mixInto(b, burst(0.9, 0.0f, 450.0f, 0.25, 101), 1.0f, at(0.48));
     mixInto(b, swept(W::Sine, 95.0f, 38.0f, 0.8, 0.2), 0.8f, at(0.48));
     crackle(b, 0.65, 1.0, 30, 0.35f, 102);
-    return finish("FireWork", std::move(b), 0.85f);
+    return finish(std::move(b), 0.85f);
 }
 
-AudioClip wallBreak() {
+Buffer wallBreak() {
     Buffer b = burst(1.0, 60.0f, 2500.0f, 0.18, 111);
     mixInto(b, swept(W::Sine, 110.0f, 40.0f, 0.5, 0.12), 0.9f);
     // Bricks and chips landing after the blow.
@@ -306,27 +306,27 @@ AudioClip wallBreak() {
         mixInto(b, burst(0.03, 800.0f, 5000.0f, 0.006, 113 + static_cast<uint64_t>(i)), random.range(0.2f, 0.5f),
                 at(t));
     }
-    return finish("WallBreak", std::move(b), 0.9f);
+    return finish(std::move(b), 0.9f);
 }
 
-AudioClip gunFire() {
+Buffer gunFire() {
     Buffer b = burst(0.15, 300.0f, 0.0f, 0.03, 121);
     Buffer zap = swept(W::Square, 900.0f, 120.0f, 0.1, 0.025);
     lowPass(zap, 3000.0f);
     mixInto(b, zap, 0.5f);
-    return finish("GunFire", std::move(b), 0.8f);
+    return finish(std::move(b), 0.8f);
 }
 
-AudioClip tadaaaaaa() {
+Buffer tadaaaaaa() {
     Buffer b;
     for (const char* n : {"G4", "B4", "D5"}) mixInto(b, brass(hz(n), 0.12, 0.05), 0.45f);
     for (const char* n : {"C5", "E5", "G5", "C6"}) mixInto(b, brass(hz(n), 1.0, 0.5, 3000.0f), 0.4f, at(0.2));
     mixInto(b, bell(hz("C7"), 1.2, 0.3), 0.25f, at(0.2));
     crackle(b, 0.3, 0.9, 12, 0.2f, 131);
-    return finish("Tadaaaaaa", std::move(b));
+    return finish(std::move(b));
 }
 
-AudioClip watergate() {
+Buffer watergate() {
     // Spray swelling and falling, with bubbles.
     Buffer b = noise(0.95, 300.0f, 5000.0f, 141);
     applyEnvelope(b, Adsr{0.08f, 0.2f, 0.5f, 0.4f}, 0.5);
@@ -336,7 +336,7 @@ AudioClip watergate() {
         const float f = random.range(500.0f, 1200.0f);
         mixInto(b, swept(W::Sine, f, f * 1.8f, 0.05, 0.015), random.range(0.3f, 0.6f), at(random.range(0.05f, 0.8f)));
     }
-    return finish("Watergate", std::move(b));
+    return finish(std::move(b));
 }
 
 // ---- music ----
@@ -369,13 +369,12 @@ void hits(Buffer& out, const Buffer& hit, double secondsPerBeat, std::initialize
 
 // The sequenced tracks and the bed (drums, chords) as one loop of exactly `loopBeats`: tails past the end ring on
 // over the start, so the seam cannot be heard.
-AudioClip musicLoop(const char* name, const rs::Sequencer& seq, double loopBeats, Buffer bed) {
-    const AudioClip tonal = seq.renderLoop(name, loopBeats);
-    Buffer out(tonal.samples().begin(), tonal.samples().end());
+Buffer musicLoop(const rs::Sequencer& seq, double loopBeats, Buffer bed) {
+    Buffer out = seq.loopBuffer(loopBeats);
     foldTail(bed, out.size());
     mixInto(out, bed);
     normalize(out, 0.8f);
-    return AudioClip(name, std::move(out));
+    return out;
 }
 
 // A soft triangle chord held for `held` seconds.
@@ -407,7 +406,7 @@ Buffer keyNote(int midi, double held) {
 
 // Bright and driving: C G Am F, a hook in the first four bars, an answer and an arpeggio in the
 // next four, ending on G so the loop leans back into its start.
-AudioClip bgmGameplay() {
+Buffer bgmGameplay() {
     constexpr double kBpm = 128.0;
     rs::Sequencer seq(kBpm);
     const int lead = seq.addTrack({W::Square, Adsr{0.004f, 0.08f, 0.55f, 0.1f}, 0.22f, 3200.0f, 0.75f});
@@ -462,12 +461,12 @@ AudioClip bgmGameplay() {
         hits(drums, open, spb, {3.5}, 0.2f, b0);
     }
     hits(drums, s, spb, {31.5, 31.75}, 0.35f);  // a small fill into the loop's start
-    return musicLoop("BGM_Gameplay", seq, 32.0, std::move(drums));
+    return musicLoop(seq, 32.0, std::move(drums));
 }
 
 // Calm and warm for the house: slow seventh chords on a soft electric piano, a gentle sung line,
 // brushed percussion.
-AudioClip bgmHouse() {
+Buffer bgmHouse() {
     constexpr double kBpm = 92.0;
     rs::Sequencer seq(kBpm);
     const int lead = seq.addTrack({W::Triangle, Adsr{0.02f, 0.2f, 0.6f, 0.3f}, 0.28f, 2500.0f, 0.85f});
@@ -517,12 +516,12 @@ AudioClip bgmHouse() {
         // A light swing: the off-beats come a little late.
         hits(drums, shaker, spb, {0, 0.58, 1, 1.58, 2, 2.58, 3, 3.58}, 0.12f, b0);
     }
-    return musicLoop("BGM_House", seq, 32.0, std::move(drums));
+    return musicLoop(seq, 32.0, std::move(drums));
 }
 
 // About nine seconds of dance floor for the emoji ending: a scratch, four bars of four-on-the-floor
 // in A minor with offbeat stabs, and a closing hit.
-AudioClip dj() {
+Buffer dj() {
     constexpr double kBpm = 124.0;
     const double spb = 60.0 / kBpm;
     rs::Sequencer seq(kBpm);
@@ -538,8 +537,7 @@ AudioClip dj() {
         for (int v = 0; v < 3; ++v)
             for (int i = 0; i < 4; ++i) seq.rest(stab[v], 0.5).note(stab[v], c.tones[v] - 12, 0.5);
     }
-    const AudioClip tonal = seq.render("Dj");
-    Buffer out(tonal.samples().begin(), tonal.samples().end());
+    Buffer out = seq.buffer();
 
     // The scratch: a tone dragged up and down twice over the first beat.
     Buffer scratch;
@@ -559,21 +557,34 @@ AudioClip dj() {
     // The closing hit: a crash and an A minor chord ringing out to about nine seconds.
     mixInto(out, burst(1.2, 3000.0f, 0.0f, 0.4, 31), 0.35f, at(16 * spb));
     for (const char* n : {"A3", "C4", "E4", "A4"}) mixInto(out, brass(hz(n), 0.5, 0.7, 3000.0f), 0.3f, at(16 * spb));
-    return finish("Dj", std::move(out), 0.85f);
+    return finish(std::move(out), 0.85f);
 }
 
 }  // namespace
 
 AudioClipSO BuildAudioClips() {
-    AudioClipSO so;
-    auto add = [](auto& list, AudioClip clip) { list.push_back(std::make_shared<AudioClip>(std::move(clip))); };
+    struct Recipe {
+        const char* name;
+        Buffer (*make)();
+    };
     // In SoundType order.
-    for (AudioClip (*make)() : {clickButton, badStuff, unlockFurniture, win, collectMoney, getKey, goodStuff,
-                                hammerHit, hitHumanOnRoad, jumpPad, floatingMoney, pickItem, soloLose, attachItem,
-                                blingBling, fireWorkShopee, gradingPop, fireWork, wallBreak, gunFire, tadaaaaaa,
-                                dj, watergate})
-        add(so.soundDatas, make());
-    add(so.musicDatas, bgmGameplay());
-    add(so.musicDatas, bgmHouse());
+    static constexpr Recipe kSounds[] = {
+        {"CLickButton", clickButton},   {"BadStuff", badStuff},         {"UnlockFurniture", unlockFurniture},
+        {"Win", win},                   {"CollectMoney", collectMoney}, {"GetKey", getKey},
+        {"GoodStuff", goodStuff},       {"HammerHit", hammerHit},       {"HitHumanOnRoad", hitHumanOnRoad},
+        {"JumpPad", jumpPad},           {"FloatingMoney", floatingMoney}, {"PickItem", pickItem},
+        {"SoloLose", soloLose},         {"AttachItem", attachItem},     {"BlingBling", blingBling},
+        {"FireWorkShopee", fireWorkShopee}, {"GradingPOP", gradingPop}, {"FireWork", fireWork},
+        {"WallBreak", wallBreak},       {"GunFire", gunFire},           {"Tadaaaaaa", tadaaaaaa},
+        {"Dj", dj},                     {"Watergate", watergate},
+    };
+    static constexpr Recipe kMusic[] = {{"BGM_Gameplay", bgmGameplay}, {"BGM_House", bgmHouse}};
+    // Deferred: each is synthesized when first heard, never when nothing listens.
+    auto add = [](auto& list, const Recipe& r) {
+        list.push_back(std::make_shared<AudioClip>(r.name, AudioClip::Recipe(r.make)));
+    };
+    AudioClipSO so;
+    for (const Recipe& r : kSounds) add(so.soundDatas, r);
+    for (const Recipe& r : kMusic) add(so.musicDatas, r);
     return so;
 }

@@ -8,7 +8,7 @@ using rs::app::parseOptions;
 TEST(Options, GoodCommandLines) {
     auto r = parseOptions({"--headless", "--autoplay", "--levels", "3", "--frames=120", "--seed", "18446744073709551615",
                            "--prefs", "/tmp/p.db", "--events", "ev.jsonl", "--screen", "720x1280",
-                           "--screenshot-dir", "shots", "--screenshot-every", "0.5", "--offline"});
+                           "--screenshot-dir", "shots", "--screenshot-every", "0.5", "--offline", "--audio-out", "mix.wav"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_EQ(o.command, Options::Command::Run);
@@ -23,6 +23,7 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(o.screenHeight, 1280);
     EXPECT_EQ(o.screenshotDir, "shots");
     EXPECT_EQ(o.screenshotEvery, 0.5);
+    EXPECT_EQ(o.audioOut, "mix.wav");
 
     r = parseOptions({"--seconds", "2.5"});
     ASSERT_TRUE(r.ok()) << r.error;

@@ -151,3 +151,28 @@ TEST_F(RoadsmithRun, HeadlessRunSaysWhatItDid) {
     o = run({"check-content"});
     EXPECT_NE(o.out.find(o.exitCode == 0 ? "no problems" : "problem"), std::string::npos) << o.out;
 }
+
+TEST_F(RoadsmithRun, AudioOutWritesTheSameAudibleMixOnEveryRun) {
+    std::string bytes[2];
+    for (int i = 0; i < 2; ++i) {
+        // Appended apart: GCC 12 warns falsely on "x" + std::string&&.
+        std::string name = "mix";
+        name += std::to_string(i);
+        const fs::path wav = dir_ / (name + ".wav");
+        const std::string prefs = (dir_ / (name + ".db")).string();
+        // Past the loading screen, into the menu's music.
+        const Outcome o = run({"--headless", "--frames", "420", "--prefs", prefs, "--audio-out", wav.string()});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        std::ifstream in(wav, std::ios::binary);
+        bytes[i] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Seven seconds of 16-bit stereo at 44.1 kHz after the 44-byte header.
+    ASSERT_EQ(bytes[0].size(), 44u + 7u * 44100u * 4u);
+    EXPECT_EQ(bytes[0].substr(0, 4), "RIFF");
+    EXPECT_NE(bytes[0].find_first_not_of('\0', 44), std::string::npos) << "the game's sound is in the mix";
+    EXPECT_TRUE(bytes[0] == bytes[1]) << "a headless mix depends on nothing but the run";
+
+    const Outcome bad = run({"--headless", "--frames", "5", "--prefs", db(), "--audio-out", "/no/such/dir/m.wav"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("/no/such/dir/m.wav"), std::string::npos) << bad.err;
+}

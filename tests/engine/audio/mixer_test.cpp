@@ -13,6 +13,9 @@ using namespace rs;
 
 namespace {
 
+// Clips keep 16-bit samples: a value comes back within one step of it.
+constexpr float kPcmStep = 1.0f / 32768.0f;
+
 std::shared_ptr<const AudioClip> constant(float value, size_t frames, std::string name = "dc") {
     return std::make_shared<const AudioClip>(std::move(name), std::vector<float>(frames, value));
 }
@@ -77,8 +80,8 @@ TEST_F(MixerTest, StereoClipsKeepTheirSidesMonoFeedsBoth) {
     source(stereo).play();
     source(constant(0.1f, 4)).play();
     const std::vector<float> out = pull(1);
-    EXPECT_FLOAT_EQ(out[0], 0.6f);
-    EXPECT_FLOAT_EQ(out[1], -0.15f);
+    EXPECT_NEAR(out[0], 0.6f, kPcmStep);
+    EXPECT_NEAR(out[1], -0.15f, kPcmStep);
 }
 
 TEST_F(MixerTest, PitchResamplesAndScalesTheDuration) {
@@ -124,9 +127,9 @@ TEST_F(MixerTest, LoopingSourceWrapsAndStaysPlaying) {
     const std::vector<float> out = pull(250);
     EXPECT_TRUE(s.isPlaying());
     EXPECT_EQ(s.timeSamples(), 50);
-    EXPECT_FLOAT_EQ(out[2 * 99], 0.99f);
+    EXPECT_NEAR(out[2 * 99], 0.99f, kPcmStep);
     EXPECT_FLOAT_EQ(out[2 * 100], 0.0f) << "frame 100 is the clip's first again";
-    EXPECT_FLOAT_EQ(out[2 * 249], 0.49f);
+    EXPECT_NEAR(out[2 * 249], 0.49f, kPcmStep);
     // Stopping a loop ends it; a non-looping source ends by itself.
     s.setLoop(false);
     pull(60);
@@ -152,7 +155,7 @@ TEST_F(MixerTest, OneShotsOverlapAndEndByThemselves) {
     fx.playOneShot(constant(0.4f, 100));
     pull(50);
     fx.playOneShot(constant(0.4f, 100), 0.5f);
-    EXPECT_FLOAT_EQ(pullOne(), 0.5f * 0.4f + 0.5f * 0.5f * 0.4f);
+    EXPECT_NEAR(pullOne(), 0.5f * 0.4f + 0.5f * 0.5f * 0.4f, kPcmStep);
     EXPECT_EQ(fx.oneShotCount(), 2u);
     EXPECT_FALSE(fx.isPlaying()) << "one-shots are not the source's clip";
     pull(49);

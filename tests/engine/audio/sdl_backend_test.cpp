@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +115,40 @@ TEST(SdlAudioBackend, MixerStartsOnTheDeviceAndFeedsIt) {
     engine.applicationPause(true);
     EXPECT_TRUE(mixer.outputPaused());
     engine.applicationPause(false);
+}
+
+// On a device the frame loop never waits for synthesis: a clip not yet made is silent and holds
+// its place while the worker makes it, then plays from its start.
+TEST(SdlAudioBackend, ADeferredClipIsSilentUntilTheWorkerHasMadeIt) {
+    Engine engine;
+    AudioMixer& mixer = engine.system<AudioMixer>();
+    mixer.start(AudioMixer::Output::Device);
+    ASSERT_TRUE(mixer.backend().realTime());
+    std::promise<void> go;
+    std::shared_future<void> released = go.get_future().share();
+    auto clip = std::make_shared<const AudioClip>("gated", AudioClip::Recipe([released] {
+                                                      released.wait();
+                                                      return std::vector<float>(4000, 0.5f);
+                                                  }));
+    auto& s = engine.createGameObject("speaker").addComponent<AudioSource>();
+    s.setClip(clip);
+    s.setLoop(true);
+    s.play();
+    std::vector<float> out(2 * 256, 9.0f);
+    mixer.mix(out.data(), 256);
+    for (float v : out) ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(s.timeSamples(), 0);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_EQ(mixer.clipsBeingMade(), 1u);
+    go.set_value();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!clip->ready() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(clip->ready());
+    mixer.mix(out.data(), 256);
+    EXPECT_NEAR(out[0], 0.5f, 1.0f / 32768);
+    EXPECT_NEAR(out[2 * 255 + 1], 0.5f, 1.0f / 32768);
+    EXPECT_EQ(s.timeSamples(), 256);
 }
 
 }  // namespace

@@ -190,9 +190,9 @@ TEST(Sequencer, NotesLandOnTheirBeatsAtTheirPitch) {
 
     const AudioClip clip = seq.render("s");
     EXPECT_GE(clip.length(), 2.0);
+    const Buffer all = clip.toFloat();
     auto slice = [&](double from, double to) {
-        return Buffer(clip.samples().begin() + static_cast<long>(samplesFor(from)),
-                      clip.samples().begin() + static_cast<long>(samplesFor(to)));
+        return Buffer(all.begin() + static_cast<long>(samplesFor(from)), all.begin() + static_cast<long>(samplesFor(to)));
     };
     EXPECT_NEAR(frequencyByZeroCrossings(slice(0.05, 0.45)), 440.0, 5.0);
     EXPECT_LT(peak(slice(0.52, 0.98)), 1e-6) << "the rest is silent";
@@ -210,7 +210,7 @@ TEST(Sequencer, LoopHasExactLengthAndWrapsTheLastTail) {
     const AudioClip once = seq.render("o");
     EXPECT_GT(once.frames(), loop.frames());
     // Cut at the bar the tail is a jump; folded, the end runs on into the start.
-    const float inner = largestStep(loop.samples());
+    const float inner = largestStep(loop.toFloat());
     const float cut = std::abs(once.sample(0) - once.sample(loop.frames() - 1));
     EXPECT_GT(cut, 3 * inner) << "control: truncating the tail makes a seam";
     EXPECT_LE(seamStep(loop), inner);
@@ -221,7 +221,7 @@ TEST(ExampleClips, ShortClipsAreAudibleBoundedAndEndSilent) {
         SCOPED_TRACE(c.name());
         EXPECT_GT(c.length(), 0.01);
         EXPECT_LT(c.length(), 1.0);
-        const Buffer b(c.samples().begin(), c.samples().end());
+        const Buffer b = c.toFloat();
         EXPECT_GT(peak(b), 0.5f);
         EXPECT_LE(peak(b), 1.0f);
         EXPECT_LT(std::abs(b.back()), 0.01f) << "ends without a click of its own";
@@ -232,8 +232,8 @@ TEST(ExampleClips, LoopsJoinSeamlessly) {
     for (const AudioClip& c : {clips::engineHumLoop(), clips::tuneLoop()}) {
         SCOPED_TRACE(c.name());
         ASSERT_GT(c.frames(), 1000u);
-        EXPECT_GT(rms(Buffer(c.samples().begin(), c.samples().end())), 0.05);
-        EXPECT_LE(seamStep(c), largestStep(c.samples()));
+        EXPECT_GT(rms(c.toFloat()), 0.05);
+        EXPECT_LE(seamStep(c), largestStep(c.toFloat()));
     }
     EXPECT_EQ(clips::tuneLoop().frames(), samplesFor(4.0)) << "two bars at 120 bpm";
     // Played twice over, a loop repeats exactly: a hum of 0.4 s has a 2.5 Hz period.

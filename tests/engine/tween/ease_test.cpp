@@ -41,6 +41,12 @@ TEST(Ease, KnownValues) {
         {Ease::InOutSine, 0.25f, 0.14644661f}, {Ease::InExpo, 0.5f, 0.03125f},
         {Ease::OutExpo, 0.5f, 0.96875f},   {Ease::OutCirc, 0.5f, 0.8660254f},
         {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InBounce, 0.5f, 0.234375f},
+        // The in-out forms of Back and Elastic have their own overshoot (1.70158 x 1.525) and
+        // period (0.45), not those of the in curves.
+        {Ease::InOutBack, 0.25f, -0.0996818f}, {Ease::InOutBack, 0.75f, 1.0996818f},
+        {Ease::InOutElastic, 0.45f, 0.0434120f}, {Ease::InOutElastic, 0.55f, 0.9565880f},
+        {Ease::InBack, 0.5f, -0.0876975f}, {Ease::InElastic, 0.9f, -0.25f},
+        {Ease::OutElastic, 0.1f, 1.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(easeName(c.ease)));
@@ -84,6 +90,26 @@ TEST(AnimationCurve, AsTweenEasingSpansTheCurvesOwnKeyTimes) {
     EXPECT_FLOAT_EQ(v, 10.0f) << "half way along the curve its value is 1, so the full change";
     tweens.update(0.5, 0.5);
     EXPECT_FLOAT_EQ(v, 20.0f) << "curve values beyond 1 overshoot the target, like Back";
+}
+
+TEST(AnimationCurve, AnEmptyCurveEasesLinearlyAndReachesTheTarget) {
+    Engine engine;
+    TweenManager& tweens = engine.system<TweenManager>();
+    float v = -1.0f;
+    bool completed = false;
+    Tween t = tweens.fromTo(0.0f, 10.0f, 1.0, [&](float x) { v = x; }).setEase(AnimationCurve{}).onComplete([&] {
+        completed = true;
+    });
+    tweens.update(0.25, 0.25);
+    EXPECT_FLOAT_EQ(v, 2.5f);
+    tweens.update(0.75, 0.75);
+    EXPECT_TRUE(completed);
+    EXPECT_FLOAT_EQ(v, 10.0f);
+    // An empty curve also replaces an easing set before it.
+    float w = -1.0f;
+    tweens.fromTo(0.0f, 4.0f, 1.0, [&](float x) { w = x; }).setEase(Ease::InQuad).setEase(AnimationCurve{});
+    tweens.update(0.5, 0.5);
+    EXPECT_FLOAT_EQ(w, 2.0f);
 }
 
 TEST(Ease, DefaultEaseIsOutQuadAndIsASetting) {

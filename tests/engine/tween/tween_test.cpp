@@ -169,6 +169,42 @@ TEST_F(TweenFixture, LoopsRestartYoyoAndIncremental) {
     EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
+// However a tween gets to a time (small steps, one jump over several loops, or back across a loop's
+// start), it shows the value of the loop that time is in.
+TEST_F(TweenFixture, EveryWayOfReachingATimeFindsItsLoop) {
+    struct Case {
+        const char* how;
+        LoopType type;
+        std::vector<double> steps;  // seconds, in order; the clock runs backwards after a 0
+        float expected;
+    };
+    const Case cases[] = {
+        {"small steps into the third loop", LoopType::Restart, std::vector<double>(9, 0.25), 1.0f},
+        {"one jump into the third loop", LoopType::Restart, {2.25}, 1.0f},
+        {"one jump into the fourth loop", LoopType::Yoyo, {3.25}, 3.0f},
+        {"small steps, yoyo", LoopType::Yoyo, std::vector<double>(13, 0.25), 3.0f},
+        {"a jump, incremental", LoopType::Incremental, {3.25}, 13.0f},
+        {"back across a loop's start", LoopType::Restart, {2.25, 0, 0.5}, 3.0f},
+        {"back across a yoyo turn", LoopType::Yoyo, {2.25, 0, 0.5}, 1.0f},
+        {"back two loops at once", LoopType::Incremental, {3.25, 0, 2.0}, 5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        float v = -1.0f;
+        Tween tw = tweens.fromTo(0.0f, 4.0f, 1.0, [&](float x) { v = x; }).setEase(Ease::Linear).setLoops(
+            6, c.type);
+        for (double s : c.steps) {
+            if (s == 0.0) {
+                tw.setTimeScale(-1.0);
+                continue;
+            }
+            step(s);
+        }
+        EXPECT_FLOAT_EQ(v, c.expected);
+        tw.kill();
+    }
+}
+
 TEST_F(TweenFixture, DelayAndCallbackOrder) {
     std::vector<std::string> log;
     float v = -1.0f;

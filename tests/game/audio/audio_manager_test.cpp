@@ -244,7 +244,10 @@ TEST_F(Audio, EngineHumFollowsTheSoundSwitch) {
     m.SetSoundState(false);
     EXPECT_FALSE(hum.enabled());
     e.destroyImmediate(hum.gameObject());
-    m.UpdateAudio();  // a destroyed engine is skipped
+    EXPECT_FALSE(AudioManager::engineAudioSource) << "the handle reads empty once the engine is gone";
+    record().isSoundOn = true;
+    m.UpdateAudio();  // a destroyed engine is skipped; the rest still follows the switch
+    EXPECT_TRUE(m.SoundAudioSource->enabled());
 }
 
 // The music volume `seconds` of real time from now.
@@ -300,10 +303,14 @@ TEST_F(Audio, DelayLowersTheMusicForFiveSeconds) {
 
 TEST_F(Audio, TheLaterVolumeWriteWins) {
     AudioManager& m = startAll();
+    // Three volumes no writer shares: 0.6 before the duck, 0.32 from the delay, 1.0 at its end.
+    m.MusicAudioSource->setVolume(0.6f);
     m.TunDownBG(1.0f);
+    EXPECT_EQ(m.MusicAudioSource->volume(), 0.0f);
     m.ie_Delay();
-    EXPECT_FLOAT_EQ(m.MusicAudioSource->volume(), 0.32f);
-    EXPECT_NEAR(volumeAfter(e, m, 2.0), 1.0f, 1e-5f) << "the fade back ends at the volume before the duck";
+    EXPECT_FLOAT_EQ(m.MusicAudioSource->volume(), 0.32f) << "the delay writes after the duck";
+    EXPECT_NEAR(volumeAfter(e, m, 2.0), 0.6f, 1e-5f) << "the fade back ends at the volume before the duck";
+    EXPECT_FLOAT_EQ(volumeAfter(e, m, 3.1), 1.0f) << "the delay's end writes last";
 }
 
 TEST_F(Audio, EmptyRegistryGetsTheGamesOwnClips) {
@@ -315,6 +322,13 @@ TEST_F(Audio, EmptyRegistryGetsTheGamesOwnClips) {
     EXPECT_EQ(AssetHolder::ins->audioClipSO.musicDatas.size(), static_cast<size_t>(kMusicTypeCount));
     m.PlayMusic(MusicType::BGM_House);
     EXPECT_EQ(played("BGM_House"), 1);
+    // Headless, with the null output, none of them is ever synthesized.
+    m.PlaySound(SoundType::Win);
+    m.PlaySound(SoundType::CLickButton);
+    e.runFrames(30);
+    EXPECT_TRUE(m.MusicAudioSource->isPlaying());
+    for (const auto* list : {&m.audioClipSO.soundDatas, &m.audioClipSO.musicDatas})
+        for (const auto& clip : *list) EXPECT_FALSE(clip->ready()) << clip->name();
 }
 
 TEST_F(Audio, ASecondManagerDestroysItself) {

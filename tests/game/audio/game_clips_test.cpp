@@ -8,8 +8,14 @@
 
 namespace {
 
+// Every clip made, as a player who hears them all would have them.
 const AudioClipSO& clips() {
-    static const AudioClipSO so = BuildAudioClips();
+    static const AudioClipSO so = [] {
+        AudioClipSO all = BuildAudioClips();
+        for (const auto* list : {&all.soundDatas, &all.musicDatas})
+            for (const auto& c : *list) c->prepare();
+        return all;
+    }();
     return so;
 }
 
@@ -25,7 +31,7 @@ TEST(GameClips, OneNamedAudibleClipPerSoundType) {
         SCOPED_TRACE(names[i]);
         ASSERT_TRUE(list[i]);
         EXPECT_EQ(list[i]->name(), names[i]);
-        const auto s = list[i]->samples();
+        const auto s = list[i]->toFloat();
         ASSERT_FALSE(s.empty());
         float peak = 0.0f;
         for (float x : s) {
@@ -62,7 +68,7 @@ TEST(GameClips, EveryClipIsItsOwn) {
     for (const auto& c : clips().musicDatas) all.push_back(c.get());
     for (size_t a = 0; a < all.size(); ++a)
         for (size_t b = a + 1; b < all.size(); ++b) {
-            const auto x = all[a]->samples(), y = all[b]->samples();
+            const auto x = all[a]->pcm(), y = all[b]->pcm();
             const bool same = x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
             EXPECT_FALSE(same) << all[a]->name() << " and " << all[b]->name();
         }
@@ -75,7 +81,7 @@ TEST(GameClips, MusicLoopsJoinWithoutAJump) {
     EXPECT_EQ(list[1]->name(), "BGM_House");
     for (const auto& clip : list) {
         SCOPED_TRACE(clip->name());
-        const auto s = clip->samples();
+        const auto s = clip->toFloat();
         const size_t n = s.size();
         EXPECT_GT(clip->length(), 12.0) << "several bars, so it does not tire";
         // Played round, the step from the last sample to the first is no bigger than the steps
