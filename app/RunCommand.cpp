@@ -146,6 +146,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         for (const ContentIssue& issue : e.issues()) err << "roadsmith: content: " << issue.text() << "\n";
         return kExitFailure;
     }
+    // Nothing inside a frame waits long for another process's lock; the last save does.
+    prefs->setBusyTimeout(Prefs::kFrameBusyTimeoutMs);
     engine.system<Services>().setPrefs(std::move(prefs));
 
     if (options.autoplay || options.levels) {

@@ -173,7 +173,10 @@ sqlite3_stmt* Prefs::prepare(const char* sql) {
     return s;
 }
 
-void Prefs::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, std::max(milliseconds, 0)); }
+void Prefs::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = std::max(milliseconds, 0);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
 
 std::unique_ptr<Prefs> Prefs::openRepairing(const std::filesystem::path& path, std::filesystem::path* movedTo) {
     try {

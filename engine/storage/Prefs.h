@@ -50,6 +50,8 @@ class Prefs {
 public:
     // Another process (the `roadsmith prefs` command beside a running game) may hold the lock briefly.
     static constexpr int kBusyTimeoutMs = 3000;
+    // What a game waits inside a frame: a brief lock is waited out, a long one costs one short hitch.
+    static constexpr int kFrameBusyTimeoutMs = 20;
 
     // $XDG_DATA_HOME/roadsmith/prefs.db, else ~/.local/share/roadsmith/prefs.db.
     static std::filesystem::path defaultPath();
@@ -84,6 +86,7 @@ public:
     bool lastFailureBusy() const { return lastBusy_; }
     // How long a statement waits for another connection's lock (3 s from the start).
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyTimeoutMs_; }
 
     // Opens the database at `path`; a damaged file (and its write-ahead log) is first renamed to
     // "<name>.damaged-<n>" beside it, logged, and a new database is started. Other errors (a
@@ -109,6 +112,7 @@ private:
     std::string lastError_;
     unsigned failures_ = 0;
     bool lastBusy_ = false;
+    int busyTimeoutMs_ = kBusyTimeoutMs;
 };
 
 }  // namespace rs

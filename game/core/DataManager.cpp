@@ -111,7 +111,8 @@ bool DataManager::write(bool wait) {
     if (!loaded_) return true;
     gameData.baseOpenTimeLong = gameData.baseOpenTime.ToBinary();
     rs::Prefs& p = prefs();
-    if (!wait) p.setBusyTimeout(0);
+    const int timeout = p.busyTimeout();
+    p.setBusyTimeout(wait ? rs::Prefs::kBusyTimeoutMs : std::min(timeout, rs::Prefs::kFrameBusyTimeoutMs));
     bool ok = true;
     if (protectStored_) {
         const unsigned failuresBefore = p.failures();
@@ -124,7 +125,7 @@ bool DataManager::write(bool wait) {
         ok = !protectStored_;
     }
     ok = ok && p.setString(DataConvert::key, DataConvert::Write(gameData));
-    if (!wait) p.setBusyTimeout(rs::Prefs::kBusyTimeoutMs);
+    p.setBusyTimeout(timeout);
     if (ok) {
         lastSaveError_.clear();
         retryIn_ = 0;

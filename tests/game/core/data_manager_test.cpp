@@ -409,9 +409,9 @@ TEST_F(SaveData, AFinalSaveThatFailsSaysSoAndNamesTheDatabase) {
     sqlite3* other = nullptr;
     sqlite3_open((dir / "prefs.db").c_str(), &other);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    prefs().setBusyTimeout(0);  // the final save waits as long as the database says: keep it short here
     auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
-    EXPECT_FALSE(m.SaveFinal());
+    EXPECT_FALSE(m.SaveFinal());  // after waiting out the busy timeout
+    EXPECT_EQ(prefs().busyTimeout(), rs::Prefs::kBusyTimeoutMs);
     rs::log::setSink(old);
     EXPECT_NE(m.lastSaveError().find((dir / "prefs.db").string()), std::string::npos) << m.lastSaveError();
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
