@@ -417,3 +417,13 @@ TEST_F(SaveData, AFinalSaveThatFailsSaysSoAndNamesTheDatabase) {
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 }
+
+TEST(DataConvertRead, AWrongMemberIsReportedShortened) {
+    const std::string text = newGameWith([](Json& j) { j["money"] = std::string(10'000'000, '9'); });
+    const DataConvert::ReadResult r = DataConvert::Read(text);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_LT(r.errors[0].size(), 200u);
+    EXPECT_NE(r.errors[0].find("member \"money\""), std::string::npos) << r.errors[0].substr(0, 200);
+    ASSERT_TRUE(r.data);
+    EXPECT_EQ(r.data->money, 0);
+}
