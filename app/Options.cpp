@@ -43,6 +43,8 @@ bool isValued(const std::string& name) {
     return false;
 }
 
+constexpr double kMaxSeconds = 1e9;
+
 // Stores one option's value; returns what was expected when the value does not fit.
 const char* setValue(Options& o, const std::string& name, const std::string& v) {
     if (name == "--levels" || name == "--frames") {
@@ -56,6 +58,8 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
     } else if (name == "--seconds" || name == "--screenshot-every") {
         double s;
         if (!parseReal(v, s) || s <= 0) return "a number of seconds above 0";
+        // Far beyond any run, yet its frame count still fits.
+        if (name == "--seconds" && s > kMaxSeconds) return "at most 1000000000 seconds";
         (name == "--seconds" ? o.seconds : o.screenshotEvery) = s;
     } else if (name == "--seed") {
         if (!parseWhole(v, o.seed)) return "a whole number from 0 to 18446744073709551615";

@@ -1,10 +1,13 @@
 #include "app/RunCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/QuitSignals.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"
@@ -14,9 +17,12 @@
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Services.h"
+#include "engine/storage/InstanceLock.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/core/DataManager.h"
 #include "game/runner/Autoplayer.h"
 
 namespace rs::app {
@@ -80,20 +86,51 @@ long long runHeadless(Engine& engine, const Options& options) {
     return run.frames;
 }
 
+// The run ended by an exception: the session is still worth keeping, then the run fails.
+int saveAfterError(std::ostream& err) {
+    try {
+        if (DataManager* data = DataManager::ins.get(); data && !data->SaveFinal())
+            err << "roadsmith: " << data->lastSaveError() << "\n";
+    } catch (const std::exception& e) {
+        err << "roadsmith: the game could not be saved after the error: " << e.what() << "\n";
+    }
+    return kExitFailure;
+}
+
 }  // namespace
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
+    // First of all, so a signal at any moment from here on ends the run through the save.
+    installQuitSignals();
     const std::filesystem::path prefsPath =
         options.prefsPath.empty() ? Prefs::defaultPath() : std::filesystem::path(options.prefsPath);
+    // A second game on the same database would overwrite this one's session when it quits.
+    const InstanceLock instance(prefsPath);
+    if (!instance.held()) {
+        err << "roadsmith: " << instance.error() << "\n";
+        return kExitFailure;
+    }
+    // Opened once, before anything runs: a damaged file is moved aside here and a broken one is
+    // reported here, never inside a frame.
+    std::unique_ptr<Prefs> prefs;
     try {
-        Prefs check(prefsPath);  // a broken settings file is reported here, before anything runs
+        prefs = Prefs::openRepairing(prefsPath);
     } catch (const StorageError& e) {
         err << "roadsmith: " << e.what() << "\n";
         return kExitFailure;
     }
+    if (!options.eventsPath.empty()) {
+        std::FILE* events = std::fopen(options.eventsPath.c_str(), "a");
+        if (!events) {
+            err << "roadsmith: cannot open the events log " << options.eventsPath << ": " << std::strerror(errno) << "\n";
+            return kExitFailure;
+        }
+        std::fclose(events);
+    }
 
     Engine engine;
     engine.random().setSeed(options.seed);
+    engine.system<QuitOnSignal>();
     const DeviceProfile device = options.screenWidth
                                      ? DeviceProfile::sized(*options.screenWidth, *options.screenHeight)
                                      : DeviceProfile::phone();
@@ -109,6 +146,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         for (const ContentIssue& issue : e.issues()) err << "roadsmith: content: " << issue.text() << "\n";
         return kExitFailure;
     }
+    // Nothing inside a frame waits long for another process's lock; the last save does.
+    prefs->setBusyTimeout(Prefs::kFrameBusyTimeoutMs);
+    engine.system<Services>().setPrefs(std::move(prefs));
 
     if (options.autoplay || options.levels) {
         Autoplayer& bot = engine.system<Autoplayer>();
@@ -129,11 +169,23 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     const bool pictures = !options.screenshotDir.empty();
     bool failed = false;
     long long frames = 0;
-    if (windowed || pictures)
-        frames = runDrawn(engine, options, !windowed, err, failed);
-    else
-        frames = runHeadless(engine, options);
+    try {
+        if (windowed || pictures)
+            frames = runDrawn(engine, options, !windowed, err, failed);
+        else
+            frames = runHeadless(engine, options);
+    } catch (const std::exception& e) {
+        err << "roadsmith: the game stopped on an error: " << e.what() << "\n";
+        return saveAfterError(err);
+    } catch (...) {
+        err << "roadsmith: the game stopped on an unknown error\n";
+        return saveAfterError(err);
+    }
     if (failed) return kExitFailure;
+    if (DataManager* data = DataManager::ins.get(); data && !data->lastSaveError().empty()) {
+        err << "roadsmith: " << data->lastSaveError() << "\n";
+        return kExitFailure;
+    }
 
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", engine.time().time);

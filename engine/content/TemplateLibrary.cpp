@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/storage/Json.h"
 
 namespace rs {
 namespace {
@@ -243,6 +244,8 @@ const Template& TemplateLibrary::loadString(std::string name, std::string_view t
     if (const Template* existing = find(name))
         throw ContentError(ContentIssue{file, "", "a template named \"" + name + "\" is already loaded from " +
                                                       existing->file});
+    if (std::string deep = rs::json::depthError(text); !deep.empty())
+        throw ContentError(ContentIssue{file, "", "not valid JSON: " + deep});
     Json j;
     try {
         // Comments are allowed: generated files name their generator in a header comment.

@@ -19,6 +19,11 @@ void Services::setPrefsPath(std::string path) {
     prefs_.reset();
 }
 
+void Services::setPrefs(std::unique_ptr<Prefs> prefs) {
+    prefsPath_ = prefs ? prefs->path().string() : std::string();
+    prefs_ = std::move(prefs);
+}
+
 void Services::onStage(FrameStage stage) {
     if (stage != FrameStage::Input || posted_.empty()) return;
     auto work = std::move(posted_);

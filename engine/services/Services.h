@@ -25,6 +25,8 @@ public:
     // The stored settings, opened on first use at the set path (or the default one).
     Prefs& prefs();
     void setPrefsPath(std::string path);
+    // Uses a database the application has opened already (once, before the game runs).
+    void setPrefs(std::unique_ptr<Prefs> prefs);
     AnalyticsService& analytics() { return *analytics_; }
     RemoteConfigService& remoteConfig() { return *remoteConfig_; }
     AttributionService& attribution() { return *attribution_; }

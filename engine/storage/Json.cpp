@@ -39,8 +39,40 @@ std::string describe(const nlohmann::json::parse_error& e, std::string_view text
 
 }  // namespace
 
+std::string depthError(std::string_view text, int limit) {
+    int depth = 0;
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+                if (text[i] == '\n') {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return "line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1) +
+                       ": nested deeper than " + std::to_string(limit) + " levels";
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
 ParseResult parse(std::string_view text, std::string_view source) {
     ParseResult r;
+    if (std::string deep = depthError(text); !deep.empty()) return {nullptr, prefix(source) + deep};
     try {
         r.value = Json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
@@ -82,6 +114,22 @@ std::string writeFile(const std::filesystem::path& path, const Json& value, int 
     return writeFileAtomically(path, value.dump(indent) + "\n");
 }
 
+std::string shortDump(const Json& value, size_t limit) {
+    // Large values are cut before dumping whole: a 10 MB member is not copied to be shown.
+    if ((value.is_array() || value.is_object()) && value.size() > limit) {
+        Json head = value.is_array() ? Json::array() : Json::object();
+        size_t n = 0;
+        for (auto it = value.begin(); it != value.end() && n < limit; ++it, ++n)
+            value.is_array() ? head.push_back(*it) : void(head[it.key()] = *it);
+        return shortDump(head, limit);
+    }
+    if (value.is_string() && value.get_ref<const std::string&>().size() > limit)
+        return shortDump(Json(value.get_ref<const std::string&>().substr(0, limit)), limit);
+    std::string shown = value.dump();
+    if (shown.size() > limit) shown = shown.substr(0, limit > 3 ? limit - 3 : 0) + "...";
+    return shown;
+}
+
 std::string_view typeName(const Json& v) {
     switch (v.type()) {
         case Json::value_t::null: return "null";
@@ -115,8 +163,7 @@ const Json* FieldReader::member(std::string_view field, bool required) {
 }
 
 bool FieldReader::wrongType(std::string_view field, std::string_view expected, const Json& found) {
-    std::string shown = found.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    std::string shown = shortDump(found);
     errors_.push_back(prefix(context_) + "field \"" + std::string(field) + "\": expected " + std::string(expected) +
                       ", found " + std::string(typeName(found)) + " " + shown);
     return false;

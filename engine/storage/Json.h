@@ -18,6 +18,14 @@ struct ParseResult {
     bool ok() const { return error.empty(); }
 };
 
+// Arrays and objects nested deeper than this are refused before parsing: no document the game
+// reads comes near it, and a hostile one must not exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+// Empty when `text` nests arrays and objects at most `limit` deep (brackets in strings and
+// comments do not count); else "line L, column C: nested deeper than N levels" at the first bracket too deep.
+std::string depthError(std::string_view text, int limit = kMaxDepth);
+
 ParseResult parse(std::string_view text, std::string_view source = {});
 ParseResult readFile(const std::filesystem::path& path);
 
@@ -25,6 +33,9 @@ ParseResult readFile(const std::filesystem::path& path);
 // file or the new one, never half of it. Returns an empty string, or the error naming the path.
 std::string writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 std::string writeFile(const std::filesystem::path& path, const Json& value, int indent = 2);
+
+// The value as JSON text of at most `limit` characters, cut with "..." when longer.
+std::string shortDump(const Json& value, size_t limit = 40);
 
 // "integer", "number", "string", "object" ... for messages.
 std::string_view typeName(const Json& value);

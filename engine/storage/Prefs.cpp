@@ -22,8 +22,6 @@ constexpr const char* kSchema =
     " value NOT NULL"
     ") WITHOUT ROWID";
 
-// Another process (the `roadsmith prefs` command beside a running game) may hold the lock briefly.
-constexpr int kBusyTimeoutMs = 3000;
 
 // Resets a statement on every way out, so a cached statement never holds a read lock.
 struct StatementUse {
@@ -119,6 +117,10 @@ void Prefs::open() {
     }
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         throw StorageError(where + "cannot open: " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
+    const auto damagedCode = [](int code) {
+        code &= 0xff;
+        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    };
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
 
@@ -127,9 +129,19 @@ void Prefs::open() {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
             std::string text = message ? message : sqlite3_errmsg(db_);
             sqlite3_free(message);
-            throw StorageError(where + text);
+            throw StorageError(where + text, damagedCode(sqlite3_extended_errcode(db_)));
         }
     };
+    // A file with a sound header but damaged pages would otherwise fail later, key by key. Checked
+    // before anything is written, so a damaged file is left exactly as it was found.
+    sqlite3_stmt* check = prepare("PRAGMA quick_check");
+    if (!check) throw StorageError(where + sqlite3_errmsg(db_), damagedCode(sqlite3_extended_errcode(db_)));
+    const int rc = sqlite3_step(check);
+    const std::string verdict = rc == SQLITE_ROW ? columnText(check, 0) : sqlite3_errmsg(db_);
+    const bool busy = rc != SQLITE_ROW && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY;
+    sqlite3_finalize(check);
+    if (verdict != "ok") throw StorageError(where + "damaged database: " + verdict, !busy);
+
     // Write-ahead log: a commit is one append, so a save stays well under a millisecond, and a
     // reader in another process never blocks the game's writes. A process killed mid-write leaves
     // the log's last whole commit; NORMAL sync can lose the latest commit only on power loss, and
@@ -137,14 +149,6 @@ void Prefs::open() {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec(kSchema);
-
-    // A file with a sound header but damaged pages would otherwise fail later, key by key.
-    sqlite3_stmt* check = prepare("PRAGMA quick_check");
-    if (!check) throw StorageError(where + sqlite3_errmsg(db_));
-    const int rc = sqlite3_step(check);
-    const std::string verdict = rc == SQLITE_ROW ? columnText(check, 0) : sqlite3_errmsg(db_);
-    sqlite3_finalize(check);
-    if (verdict != "ok") throw StorageError(where + "damaged database: " + verdict);
 
     select_ = prepare("SELECT key, type, value FROM prefs WHERE key = ?1");
     upsert_ = prepare("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
@@ -169,7 +173,40 @@ sqlite3_stmt* Prefs::prepare(const char* sql) {
     return s;
 }
 
+void Prefs::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = std::max(milliseconds, 0);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
+
+std::unique_ptr<Prefs> Prefs::openRepairing(const std::filesystem::path& path, std::filesystem::path* movedTo) {
+    try {
+        return std::make_unique<Prefs>(path);
+    } catch (const StorageError& e) {
+        if (!e.damaged()) throw;
+        // Nothing is deleted: the damaged file stays beside the new one for whoever wants to look.
+        std::filesystem::path aside;
+        std::error_code ec;
+        for (int n = 1;; ++n) {
+            aside = path.string() + ".damaged-" + std::to_string(n);
+            if (!std::filesystem::exists(aside, ec)) break;
+        }
+        std::filesystem::rename(path, aside, ec);
+        if (ec) throw StorageError(std::string(e.what()) + "; cannot move it aside to " + aside.string() + ": " + ec.message());
+        for (const char* side : {"-wal", "-shm"}) {
+            std::error_code ignored;
+            if (std::filesystem::exists(path.string() + side, ignored))
+                std::filesystem::rename(path.string() + side, aside.string() + side, ignored);
+        }
+        log::error(std::string(e.what()) + "; the damaged file is kept as " + aside.string() +
+                   " and a new database is started");
+        if (movedTo) *movedTo = aside;
+        return std::make_unique<Prefs>(path);
+    }
+}
+
 bool Prefs::fail(std::string_view what) {
+    ++failures_;
+    lastBusy_ = (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY || (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_LOCKED;
     lastError_ = "stored settings " + path_.string() + ": " + std::string(what) + ": " + sqlite3_errmsg(db_);
     log::error(lastError_);
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,7 +15,12 @@ namespace rs {
 // Opening or creating the settings database failed; the message names the file and the cause.
 class StorageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // `damaged`: the file is there but is no sound database (not a database, malformed, a bad page).
+    explicit StorageError(const std::string& what, bool damaged = false) : std::runtime_error(what), damaged_(damaged) {}
+    bool damaged() const { return damaged_; }
+
+private:
+    bool damaged_ = false;
 };
 
 enum class PrefType { Int, Float, String };
@@ -42,6 +48,11 @@ struct PrefEntry {
 //   return the default.
 class Prefs {
 public:
+    // Another process (the `roadsmith prefs` command beside a running game) may hold the lock briefly.
+    static constexpr int kBusyTimeoutMs = 3000;
+    // What a game waits inside a frame: a brief lock is waited out, a long one costs one short hitch.
+    static constexpr int kFrameBusyTimeoutMs = 20;
+
     // $XDG_DATA_HOME/roadsmith/prefs.db, else ~/.local/share/roadsmith/prefs.db.
     static std::filesystem::path defaultPath();
 
@@ -69,6 +80,19 @@ public:
     std::vector<PrefEntry> entries();      // sorted like keys()
 
     const std::string& lastError() const { return lastError_; }
+    // Failed reads and writes so far: a caller compares before and after to see that one failed.
+    unsigned failures() const { return failures_; }
+    // The last failure was another connection holding the lock: trying again later may succeed.
+    bool lastFailureBusy() const { return lastBusy_; }
+    // How long a statement waits for another connection's lock (3 s from the start).
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyTimeoutMs_; }
+
+    // Opens the database at `path`; a damaged file (and its write-ahead log) is first renamed to
+    // "<name>.damaged-<n>" beside it, logged, and a new database is started. Other errors (a
+    // folder that cannot be written, a lock) still throw. `movedTo` receives the new name when moved.
+    static std::unique_ptr<Prefs> openRepairing(const std::filesystem::path& path,
+                                                std::filesystem::path* movedTo = nullptr);
 
 private:
     void open();
@@ -86,6 +110,9 @@ private:
     sqlite3_stmt* removeAll_ = nullptr;
     sqlite3_stmt* list_ = nullptr;
     std::string lastError_;
+    unsigned failures_ = 0;
+    bool lastBusy_ = false;
+    int busyTimeoutMs_ = kBusyTimeoutMs;
 };
 
 }  // namespace rs

@@ -2,42 +2,45 @@
 
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/storage/Json.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
 
-// One table drives both directions so the member order and names are written once.
+// One table of member pointers drives both directions so the member order and names are written once.
 struct Members {
     template <class Visit>
-    static void each(GameData& d, Visit&& v) {
-        v("dataKey", d.dataKey);
-        v("isFirstOpen", d.isFirstOpen);
-        v("itemDictVer", d.itemDictVer);
-        v("level", d.level);
-        v("isMusicOn", d.isMusicOn);
-        v("isSoundOn", d.isSoundOn);
-        v("isVibrateOn", d.isVibrateOn);
-        v("baseOpenTimeLong", d.baseOpenTimeLong);
-        v("money", d.money);
-        v("key", d.key);
-        v("levelCheckpointStart", d.levelCheckpointStart);
-        v("levelCheckPointEnd", d.levelCheckPointEnd);
-        v("curCarType", d.curCarType);
-        v("curHumanType", d.curHumanType);
-        v("decorMoneyFillerState", d.decorMoneyFillerState);
-        v("curCarValue", d.curCarValue);
-        v("lastChangeLevel", d.lastChangeLevel);
-        v("charaterStateList", d.charaterStateList);
-        v("characterAdsAbleState", d.characterAdsAbleState);
-        v("isNotSellCar", d.isNotSellCar);
-        v("notSellCarPenaltyMoneyValue", d.notSellCarPenaltyMoneyValue);
-        v("isNotBuyCar", d.isNotBuyCar);
-        v("notBuyCarPenaltyValue", d.notBuyCarPenaltyValue);
-        v("lastUnlockHuman", d.lastUnlockHuman);
-        v("targetHumanToUnlock", d.targetHumanToUnlock);
-        v("currentHumanUnlockProgress", d.currentHumanUnlockProgress);
-        v("isPercentIncrease", d.isPercentIncrease);
-        v("carUnlockStatus", d.carUnlockStatus);
+    static void each(Visit&& v) {
+        v("dataKey", &GameData::dataKey);
+        v("isFirstOpen", &GameData::isFirstOpen);
+        v("itemDictVer", &GameData::itemDictVer);
+        v("level", &GameData::level);
+        v("isMusicOn", &GameData::isMusicOn);
+        v("isSoundOn", &GameData::isSoundOn);
+        v("isVibrateOn", &GameData::isVibrateOn);
+        v("baseOpenTimeLong", &GameData::baseOpenTimeLong);
+        v("money", &GameData::money);
+        v("key", &GameData::key);
+        v("levelCheckpointStart", &GameData::levelCheckpointStart);
+        v("levelCheckPointEnd", &GameData::levelCheckPointEnd);
+        v("curCarType", &GameData::curCarType);
+        v("curHumanType", &GameData::curHumanType);
+        v("decorMoneyFillerState", &GameData::decorMoneyFillerState);
+        v("curCarValue", &GameData::curCarValue);
+        v("lastChangeLevel", &GameData::lastChangeLevel);
+        v("charaterStateList", &GameData::charaterStateList);
+        v("characterAdsAbleState", &GameData::characterAdsAbleState);
+        v("isNotSellCar", &GameData::isNotSellCar);
+        v("notSellCarPenaltyMoneyValue", &GameData::notSellCarPenaltyMoneyValue);
+        v("isNotBuyCar", &GameData::isNotBuyCar);
+        v("notBuyCarPenaltyValue", &GameData::notBuyCarPenaltyValue);
+        v("lastUnlockHuman", &GameData::lastUnlockHuman);
+        v("targetHumanToUnlock", &GameData::targetHumanToUnlock);
+        v("currentHumanUnlockProgress", &GameData::currentHumanUnlockProgress);
+        v("isPercentIncrease", &GameData::isPercentIncrease);
+        v("carUnlockStatus", &GameData::carUnlockStatus);
     }
 };
 
@@ -109,28 +112,73 @@ const char* expectation(const std::vector<T>&) {
 }  // namespace
 
 std::string DataConvert::Write(const GameData& data) {
-    GameData copy = data;
     Json j = Json::object();
-    Members::each(copy, [&](const char* name, auto& field) { j[name] = toJson(field); });
+    Members::each([&](const char* name, auto member) { j[name] = toJson(data.*member); });
     return j.dump();
 }
 
 DataConvert::ReadResult DataConvert::Read(const std::string& text) {
     ReadResult result;
     if (text.empty()) return result;
+    // The parser recurses per level: a record deeper than any real one is refused unparsed.
+    if (std::string deep = rs::json::depthError(text); !deep.empty()) {
+        result.errors.push_back("the text is not a readable record: " + deep);
+        return result;
+    }
     const Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         result.errors.push_back("the text is not a JSON object");
         return result;
     }
     GameData d;
-    Members::each(d, [&](const char* name, auto& field) {
+    const GameData fresh = GameData::NewGameValues();
+    Members::each([&](const char* name, auto member) {
         const auto it = j.find(name);
         if (it == j.end()) return;
-        if (!fromJson(*it, field))
-            result.errors.push_back(std::string("member \"") + name + "\": expected " + expectation(field) + ", got " +
-                                    it->dump());
+        if (!fromJson(*it, d.*member)) {
+            d.*member = fresh.*member;
+            result.errors.push_back(std::string("member \"") + name + "\": expected " + expectation(d.*member) +
+                                    ", got " + rs::json::shortDump(*it) + " (the new-game value is used)");
+        }
     });
     result.data = std::move(d);
     return result;
+}
+
+std::vector<std::string> DataConvert::Repair(GameData& data) {
+    std::vector<std::string> repaired;
+    const GameData fresh = GameData::NewGameValues();
+    const auto check = [&](const char* name, auto member, bool ok, const char* expected) {
+        if (ok) return;
+        repaired.push_back(std::string("member \"") + name + "\": expected " + expected + ", got " +
+                           rs::json::shortDump(toJson(data.*member)) + " (the new-game value is used)");
+        data.*member = fresh.*member;
+    };
+    const auto atLeastZero = [&](const char* name, int GameData::*member) {
+        check(name, member, data.*member >= 0, "0 or more");
+    };
+    atLeastZero("level", &GameData::level);
+    atLeastZero("money", &GameData::money);
+    atLeastZero("key", &GameData::key);
+    atLeastZero("notSellCarPenaltyMoneyValue", &GameData::notSellCarPenaltyMoneyValue);
+    atLeastZero("notBuyCarPenaltyValue", &GameData::notBuyCarPenaltyValue);
+    atLeastZero("currentHumanUnlockProgress", &GameData::currentHumanUnlockProgress);
+    const auto inRange = [](auto value, int count) {
+        const int v = static_cast<int>(value);
+        return v >= 0 && v < count;
+    };
+    check("curCarType", &GameData::curCarType, inRange(data.curCarType, kCarTypeCount), "a car type");
+    for (auto [name, member] : {std::pair{"curHumanType", &GameData::curHumanType},
+                                std::pair{"lastUnlockHuman", &GameData::lastUnlockHuman},
+                                std::pair{"targetHumanToUnlock", &GameData::targetHumanToUnlock}})
+        check(name, member, inRange(data.*member, kHumanTypeCount), "a character type");
+    check("decorMoneyFillerState", &GameData::decorMoneyFillerState,
+          data.decorMoneyFillerState.size() == size_t(kDecorTypeCount), "one entry per decor item");
+    check("charaterStateList", &GameData::charaterStateList,
+          data.charaterStateList.size() == size_t(kHumanTypeCount), "one entry per character");
+    check("characterAdsAbleState", &GameData::characterAdsAbleState,
+          data.characterAdsAbleState.size() == size_t(kHumanTypeCount), "one entry per character");
+    check("carUnlockStatus", &GameData::carUnlockStatus, data.carUnlockStatus.size() == size_t(kCarTypeCount),
+          "one entry per car type");
+    return repaired;
 }

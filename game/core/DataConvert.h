@@ -19,6 +19,9 @@ public:
     // Members in the record's table order; baseOpenTime travels only as baseOpenTimeLong.
     static std::string Write(const GameData& data);
     // Fills fields by name; unknown members are ignored, missing ones keep their constructed
-    // value, and a member of the wrong type keeps it too and is reported.
+    // value, and a member of the wrong type gets its new-game value and is reported.
     static ReadResult Read(const std::string& text);
+    // Gives every member outside what the game can use (negative money, an unknown car type, a
+    // list of the wrong length) its new-game value; returns a message per member changed.
+    static std::vector<std::string> Repair(GameData& data);
 };

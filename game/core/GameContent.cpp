@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "engine/storage/Json.h"
 #include "game/runner/PlayerCon.h"
@@ -10,6 +11,10 @@
 namespace {
 // Template folders, each loaded as a whole; names are file stems and must be unique.
 constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects", "catalogue"};
+// Screens the game flow opens by type; a registry without one of them cannot run the game.
+constexpr const char* kRequiredScreens[] = {"CanvasMainMenu", "CanvasGamePlay", "CanvasFloatingCurrency", "CanvasTransit",
+                                            "CanvasInet"};
+constexpr const char* kRequiredScenes[] = {"Boot", "Managers", "Gameplay"};
 }  // namespace
 
 GameContent::GameContent(rs::Engine&) : templates_(components_, &assets_) {
@@ -28,7 +33,10 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
     const std::filesystem::path file = folder / "registry.json";
     std::ifstream in(file);
     if (!in) throw rs::ContentError(rs::ContentIssue{file.string(), "", "the content registry is missing"});
-    const rs::Json j = rs::Json::parse(in, nullptr, false);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::string deep = rs::json::depthError(text); !deep.empty())
+        throw rs::ContentError(rs::ContentIssue{file.string(), "", "not valid JSON: " + deep});
+    const rs::Json j = rs::Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object())
         throw rs::ContentError(rs::ContentIssue{file.string(), "", "expected a JSON object"});
     auto names = [&](const char* key, std::vector<std::string>& out) {
@@ -50,6 +58,24 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
     names("screens", registry.screens);
     names("levels", registry.levels);
     names("cars", registry.cars);
+    if (registry.levels.empty())
+        throw rs::ContentError(rs::ContentIssue{file.string(), "/levels", "the game needs at least one level"});
+    for (const char* scene : kRequiredScenes)
+        if (!templates.find(scene))
+            throw rs::ContentError(rs::ContentIssue{folder.string(), "", std::string("the game needs the scene template \"") +
+                                                                               scene + "\""});
+    std::vector<std::string> missing;
+    for (const char* type : kRequiredScreens) {
+        bool found = false;
+        for (const std::string& name : registry.screens)
+            for (const rs::TemplateComponent& c : templates.find(name)->root.components) found = found || c.type == type;
+        if (!found) missing.push_back(type);
+    }
+    if (!missing.empty()) {
+        std::string list;
+        for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+        throw rs::ContentError(rs::ContentIssue{file.string(), "/screens", "the game needs a screen for " + list});
+    }
     if (const auto it = j.find("carStartValues"); it != j.end()) {
         if (!it->is_array()) throw rs::ContentError(rs::ContentIssue{file.string(), "/carStartValues", "expected an array of integers"});
         for (size_t i = 0; i < it->size(); ++i) {
@@ -63,6 +89,9 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
 
 void GameContent::load(const std::filesystem::path& folder) {
     loadInto(folder, templates_, registry_);
+    // Every template is checked before the game runs: a bad field stops the boot with its file and
+    // pointer instead of failing later inside a frame.
+    if (std::vector<rs::ContentIssue> issues = templates_.check(); !issues.empty()) throw rs::ContentError(std::move(issues));
     loaded_ = true;
 }
 

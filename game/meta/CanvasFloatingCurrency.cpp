@@ -116,7 +116,7 @@ void CanvasFloatingCurrency::EnableLevelText(bool isOn) {
     if (c->levelObject) c->levelObject->setActive(isOn);
     if (!isOn) return;
     c->levelTween.kill();
-    if (c->levelText && DataManager::ins) c->levelText->text = LEVEL + std::to_string(DataManager::ins->gameData.level + 1);
+    if (c->levelText && DataManager::ins) c->levelText->text = LEVEL + std::to_string(static_cast<long long>(DataManager::ins->gameData.level) + 1);
     if (c->levelRect) {
         c->levelRect->anchoredPosition = c->levelRootPos;
         c->levelRect->transform().setLocalScale(c->levelRootScale);

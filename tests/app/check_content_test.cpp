@@ -165,3 +165,39 @@ TEST_F(CheckContent, AMissingFolderIsAFailure) {
 }
 
 }  // namespace
+
+TEST_F(CheckContent, ARegistryWithoutWhatTheGameNeedsIsRefused) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"\"levels\": [", "\"levels\": [], \"unused\": [", "/levels: the game needs at least one level"},
+        {"\"CanvasMainMenu\", ", "", "/screens: the game needs a screen for CanvasMainMenu"},
+        {"\"CanvasInet\", \"CanvasTransit\", ", "", "/screens: the game needs a screen for CanvasTransit, CanvasInet"},
+    };
+    const fs::path registry = copy_ / "registry.json";
+    std::ifstream in(registry);
+    std::stringstream original;
+    original << in.rdbuf();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::ofstream(registry, std::ios::trunc) << original.str();
+        edit("registry.json", c.from, c.to);
+        const Outcome o = check(copy_);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_NE(o.out.find(registry.string() + " at " + c.said), std::string::npos) << o.out;
+    }
+}
+
+TEST_F(CheckContent, ATemplateNestedTooDeepNamesItsFile) {
+    std::ofstream(copy_ / "effects" / "FxDeep.json")
+        << "{\"name\": \"FxDeep\", \"children\": [" << std::string(100000, '[') << std::string(100000, ']') << "]}";
+    const Outcome o = check(copy_);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.out.find((copy_ / "effects" / "FxDeep.json").string() + ": not valid JSON: line 1, column "),
+              std::string::npos)
+        << o.out.substr(0, 500);
+    EXPECT_NE(o.out.find("nested deeper than 256 levels"), std::string::npos) << o.out.substr(0, 500);
+}

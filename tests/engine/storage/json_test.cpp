@@ -113,3 +113,44 @@ TEST(JsonFields, NonObjectIsOneError) {
     ASSERT_EQ(r.errors().size(), 1u);
     EXPECT_EQ(r.errors()[0], "x.json: expected an object, found array");
 }
+
+TEST(JsonDepth, NestingBeyondTheLimitIsRefusedBeforeParsing) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        std::string text;
+        std::string error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {nested(kMaxDepth), ""},
+        {nested(kMaxDepth + 1), "line 1, column 257: nested deeper than 256 levels"},
+        {"{\"a\":\n" + nested(100000) + "}", "line 2, column 256: nested deeper than 256 levels"},
+        // Brackets inside strings (escaped quotes included) and comments are text, not nesting.
+        {"[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", ""},
+        {"// " + std::string(1000, '[') + "\n/* " + std::string(1000, '{') + " */ [1]", ""},
+        {"/*\n\n*/ " + nested(300), "line 3, column 260: nested deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(depthError(c.text), c.error);
+    }
+    // parse() refuses it with the source named, without touching the parser.
+    const ParseResult r = parse("{\"x\": " + nested(100000) + "}", "Data");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, "Data: line 1, column 262: nested deeper than 256 levels");
+}
+
+TEST(JsonFields, AWrongMemberIsShownShortened) {
+    Json o = Json::object();
+    o["big"] = std::string(10'000'000, 'x');
+    o["list"] = Json::array();
+    for (int i = 0; i < 100000; ++i) o["list"].push_back(i);
+    FieldReader f(o, "thing");
+    int n = 0;
+    f.readInt("big", n);
+    f.readInt("list", n);
+    ASSERT_EQ(f.errors().size(), 2u);
+    for (const std::string& e : f.errors()) {
+        EXPECT_LT(e.size(), 120u) << e.substr(0, 200);
+        EXPECT_NE(e.find("..."), std::string::npos) << e;
+    }
+}

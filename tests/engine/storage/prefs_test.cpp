@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/storage/InstanceLock.h"
 
 namespace fs = std::filesystem;
 using rs::PrefType;
@@ -287,4 +289,129 @@ TEST_F(PrefsTest, TwoConnectionsShareTheFile) {
     b.setString("shared", "from b");
     EXPECT_EQ(a.getString("shared"), "from b");
     EXPECT_TRUE(logged_.empty());
+}
+
+namespace {
+// Writes the kinds of damage a database file meets: not a database at all, and a sound header
+// with pages overwritten.
+void damage(const fs::path& path, bool pages) {
+    fs::create_directories(path.parent_path());
+    if (!pages) {
+        std::ofstream(path) << std::string(8192, 'x');
+        return;
+    }
+    {
+        Prefs p(path);
+        for (int i = 0; i < 400; ++i) p.setString("key" + std::to_string(i), std::string(200, 'v'));
+    }
+    sqlite3* raw = nullptr;
+    sqlite3_open(path.c_str(), &raw);
+    sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 + 100);
+    const std::string junk(6000, '\x5a');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+TEST_F(PrefsTest, ADamagedDatabaseIsMovedAsideAndANewOneStarts) {
+    for (const bool pages : {false, true}) {
+        SCOPED_TRACE(pages ? "damaged pages" : "not a database");
+        fs::remove_all(dir_);
+        logged_.clear();
+        damage(db(), pages);
+        const std::string before = fileText(db());
+        fs::path moved;
+        std::unique_ptr<Prefs> p = Prefs::openRepairing(db(), &moved);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(moved, fs::path(db().string() + ".damaged-1"));
+        EXPECT_TRUE(fileText(moved) == before) << "the damaged file is kept as it was";
+        EXPECT_TRUE(p->keys().empty());
+        EXPECT_TRUE(p->setInt("k", 1));
+        ASSERT_FALSE(logged_.empty());
+        EXPECT_NE(logged_.back().find(moved.string()), std::string::npos) << logged_.back();
+        p.reset();
+        // A second damage does not overwrite the first copy.
+        damage(db(), false);
+        p = Prefs::openRepairing(db(), &moved);
+        EXPECT_EQ(moved, fs::path(db().string() + ".damaged-2"));
+        EXPECT_TRUE(fs::exists(db().string() + ".damaged-1"));
+    }
+}
+
+TEST_F(PrefsTest, OpenRepairingLeavesOtherErrorsAndSoundFilesAlone) {
+    {
+        Prefs p(db());
+        p.setInt("kept", 7);
+    }
+    fs::path moved;
+    EXPECT_EQ(Prefs::openRepairing(db(), &moved)->getInt("kept"), 7);
+    EXPECT_TRUE(moved.empty());
+    fs::remove_all(dir_);
+    fs::create_directories(db());  // a folder is not damage: nothing is moved, the error stands
+    EXPECT_THROW(Prefs::openRepairing(db(), &moved), rs::StorageError);
+    EXPECT_TRUE(fs::is_directory(db()));
+}
+
+TEST_F(PrefsTest, ALockedDatabaseFailsAtOnceWithoutWaitAndSaysItIsBusy) {
+    Prefs p(db());
+    p.setInt("k", 1);
+    sqlite3* other = nullptr;
+    sqlite3_open(db().c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    p.setBusyTimeout(0);
+    const unsigned before = p.failures();
+    EXPECT_FALSE(p.setInt("k", 2));
+    EXPECT_EQ(p.failures(), before + 1);
+    EXPECT_TRUE(p.lastFailureBusy());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(p.setInt("k", 2));
+    EXPECT_EQ(p.getInt("k"), 2);
+}
+
+TEST_F(PrefsTest, OneInstanceLockPerDatabase) {
+    rs::InstanceLock first(db());
+    ASSERT_TRUE(first.held()) << first.error();
+    {
+        rs::InstanceLock second(db());
+        EXPECT_FALSE(second.held());
+        EXPECT_NE(second.error().find(db().string()), std::string::npos) << second.error();
+        rs::InstanceLock elsewhere(dir_ / "other.db");
+        EXPECT_TRUE(elsewhere.held()) << "another database is another lock";
+    }
+    rs::InstanceLock stillRefused(db());
+    EXPECT_FALSE(stillRefused.held());
+}
+
+TEST_F(PrefsTest, AnInstanceLockEndsWithItsProcess) {
+    fs::create_directories(db().parent_path());
+    const pid_t child = fork();
+    if (child == 0) {
+        // The parent's probes hold it for moments: try until this process has it.
+        auto held = std::make_unique<rs::InstanceLock>(db());
+        while (!held->held()) {
+            held = std::make_unique<rs::InstanceLock>(db());
+            ::usleep(1000);
+        }
+        ::pause();  // killed below while holding the lock
+        _exit(0);
+    }
+    // Wait until the child holds it, then kill it the hard way: the lock must not outlive it.
+    bool childHeld = false;
+    for (int i = 0; i < 2000 && !childHeld; ++i) {
+        childHeld = !rs::InstanceLock(db()).held();
+        if (!childHeld) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(childHeld) << "the child never took the lock";
+    rs::InstanceLock after(db());
+    EXPECT_TRUE(after.held()) << after.error();
 }

@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <functional>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
@@ -114,26 +118,27 @@ TEST_F(SaveData, PendingPurchaseAloneIsNotSettled) {
 }
 
 TEST_F(SaveData, MigrationGrowsListsOnlyForOldVersions) {
+    // An old record grows its lists with false entries; a current one is not migrated, and a list
+    // it holds at the wrong length is replaced by the new-game list (all characters ad-unlockable).
     struct Case {
         int version;
         size_t characters, decor;
         size_t expectCharacters, expectDecor;
+        bool lastAdsAble;
     };
-    for (const Case c : {Case{5, 4, 20, 5, 22}, Case{6, 4, 20, 4, 20}}) {
+    for (const Case c : {Case{5, 4, 20, 5, 22, false}, Case{6, 4, 20, 5, 22, true}, Case{6, 5, 22, 5, 22, false}}) {
         GameData d = GameData::NewGameValues();
         d.itemDictVer = c.version;
         d.charaterStateList.resize(c.characters);
-        d.characterAdsAbleState.resize(c.characters);
+        d.characterAdsAbleState.assign(c.characters, false);
         d.decorMoneyFillerState.resize(c.decor);
         prefs().setString("Data", DataConvert::Write(d));
         DataManager& m = startManager();
         EXPECT_EQ(m.gameData.itemDictVer, 6);
         EXPECT_EQ(m.gameData.charaterStateList.size(), c.expectCharacters) << "version " << c.version;
         EXPECT_EQ(m.gameData.decorMoneyFillerState.size(), c.expectDecor) << "version " << c.version;
-        if (c.version == 5) {
-            EXPECT_FALSE(m.gameData.charaterStateList.back());
-            EXPECT_FALSE(m.gameData.characterAdsAbleState.back());
-        }
+        EXPECT_EQ(m.gameData.characterAdsAbleState.back(), c.lastAdsAble) << "version " << c.version;
+        EXPECT_FALSE(m.gameData.charaterStateList.back());
         e.destroyImmediate(m.gameObject());
     }
 }
@@ -259,3 +264,166 @@ TEST_F(SaveData, DebugBuildsSendNoGameEvents) {
 }
 
 }  // namespace
+
+namespace {
+std::string newGameWith(const std::function<void(Json&)>& change) {
+    Json j = Json::parse(DataConvert::Write(GameData::NewGameValues()));
+    j["itemDictVer"] = 6;
+    change(j);
+    return j.dump();
+}
+}  // namespace
+
+TEST_F(SaveData, BadRecordsLoadWhatIsUsableAndKeepTheText) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* what;
+        std::string text;  // stored under "Data" as text
+        int money, level, car, target;
+        size_t cars;
+        bool keptAside;  // the text is found under "Data.corrupt" afterwards
+    };
+    const Case cases[] = {
+        {"sound", newGameWith([](Json& j) { j["money"] = 50, j["level"] = 4; }), 50, 4, 0, 1, 7, false},
+        {"deep nesting", "{\"dataKey\":10320232,\"money\":5,\"x\":" + deep + "}", 0, 0, 0, 1, 7, true},
+        {"foreign marker", newGameWith([](Json& j) { j["dataKey"] = 7, j["money"] = 999; }), 0, 0, 0, 1, 7, true},
+        {"no JSON", "{not json", 0, 0, 0, 1, 7, true},
+        {"wrong type", newGameWith([](Json& j) { j["money"] = "lots", j["level"] = 12; }), 0, 12, 0, 1, 7, true},
+        {"negative money", newGameWith([](Json& j) { j["money"] = -5, j["level"] = 3; }), 0, 3, 0, 1, 7, true},
+        {"negative level", newGameWith([](Json& j) { j["money"] = 8, j["level"] = -1; }), 8, 0, 0, 1, 7, true},
+        {"unknown car", newGameWith([](Json& j) { j["curCarType"] = 99; }), 0, 0, 0, 1, 7, true},
+        {"unknown character", newGameWith([](Json& j) { j["targetHumanToUnlock"] = -3; }), 0, 0, 0, 1, 7, true},
+        {"short car list", newGameWith([](Json& j) { j["carUnlockStatus"] = Json::parse("[true,true]"); }), 0, 0,
+         0, 1, 7, true},
+        {"car in range", newGameWith([](Json& j) { j["curCarType"] = 6, j["targetHumanToUnlock"] = 4; }), 0, 0, 6,
+         4, 7, false},
+        {"sale overflows", newGameWith([&](Json& j) {
+             j["money"] = 100, j["isNotSellCar"] = true, j["notSellCarPenaltyMoneyValue"] = kMax;
+         }), kMax, 0, 0, 1, 7, false},
+        {"purchase beyond the balance", newGameWith([&](Json& j) {
+             j["money"] = 10, j["isNotSellCar"] = true, j["isNotBuyCar"] = true, j["notBuyCarPenaltyValue"] = kMax;
+         }), 0, 0, 0, 1, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs().deleteAll();
+        prefs().setString("Data", c.text);
+        auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
+        DataManager& m = startManager();
+        rs::log::setSink(old);
+        EXPECT_EQ(m.gameData.dataKey, 10320232);
+        EXPECT_EQ(m.gameData.money, c.money);
+        EXPECT_EQ(m.gameData.level, c.level);
+        EXPECT_EQ(static_cast<int>(m.gameData.curCarType), c.car);
+        EXPECT_EQ(static_cast<int>(m.gameData.targetHumanToUnlock), c.target);
+        EXPECT_EQ(m.gameData.carUnlockStatus.size(), c.cars);
+        EXPECT_EQ(prefs().has("Data.corrupt"), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_TRUE(prefs().getString("Data.corrupt") == c.text);
+        }
+        // What is saved next reads back as it was loaded, with nothing left to repair.
+        m.SaveData();
+        EXPECT_TRUE(DataConvert::Read(prefs().getString("Data")).errors.empty());
+        GameData saved = *DataConvert::Read(prefs().getString("Data")).data;
+        EXPECT_TRUE(DataConvert::Repair(saved).empty());
+        e.destroyImmediate(m.gameObject());
+    }
+}
+
+TEST_F(SaveData, ANonTextRecordIsKeptAsideAsItsText) {
+    prefs().setInt("Data", 42);
+    auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
+    DataManager& m = startManager();
+    rs::log::setSink(old);
+    EXPECT_EQ(m.gameData.dataKey, 10320232);
+    EXPECT_EQ(prefs().getString("Data.corrupt"), "42");
+}
+
+TEST_F(SaveData, EarlierCopiesMoveDownAndTheNewestIsPlain) {
+    auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
+    const auto boot = [&](const std::string& text) {
+        prefs().setString("Data", text);
+        DataManager& m = startManager();
+        e.destroyImmediate(m.gameObject());
+    };
+    for (int i = 1; i <= DataManager::kCorruptKept + 2; ++i) boot("{bad " + std::to_string(i));
+    boot("{bad " + std::to_string(DataManager::kCorruptKept + 2));  // the same text again is not copied twice
+    rs::log::setSink(old);
+    const int newest = DataManager::kCorruptKept + 2;
+    EXPECT_EQ(prefs().getString("Data.corrupt"), "{bad " + std::to_string(newest));
+    for (int k = 1; k < DataManager::kCorruptKept; ++k)
+        EXPECT_EQ(prefs().getString("Data.corrupt." + std::to_string(k)), "{bad " + std::to_string(newest - k));
+    EXPECT_FALSE(prefs().has("Data.corrupt." + std::to_string(DataManager::kCorruptKept)));
+}
+
+TEST_F(SaveData, MoneyAndKeysSaturate) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    DataManager& m = startManager();
+    struct Case {
+        int start, add, expect;
+    };
+    for (const Case c : {Case{kMax - 1, 10, kMax}, Case{5, kMin, 0}, Case{kMax, kMax, kMax}, Case{30, -50, 0}}) {
+        m.gameData.money = c.start;
+        m.AddMoney(c.add, false);
+        EXPECT_EQ(m.gameData.money, c.expect) << c.start << " + " << c.add;
+    }
+    for (const Case c : {Case{kMax, 1, kMax}, Case{kMin + 1, -5, kMin}, Case{0, -1, -1}}) {
+        m.gameData.key = c.start;
+        m.AddKey(c.add, false);
+        EXPECT_EQ(m.gameData.key, c.expect) << c.start << " + " << c.add;
+    }
+}
+
+TEST_F(SaveData, ALockedDatabaseDoesNotHoldTheFrameAndTheSaveIsRetried) {
+    DataManager& m = startManager();
+    m.gameData.money = 77;
+    sqlite3* other = nullptr;
+    sqlite3_open((dir / "prefs.db").c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
+    // A save from inside a frame, as a level reload makes it.
+    rs::GameObject& saver = e.createGameObject("saver");
+    struct SaveOnUpdate : rs::Component {
+        bool done = false;
+        void update() override {
+            if (!done) DataManager::ins->SaveData();
+            done = true;
+        }
+    };
+    saver.addComponent<SaveOnUpdate>();
+    e.tick(1.0 / 60);
+    EXPECT_TRUE(m.savePending());
+    EXPECT_NE(m.lastSaveError().find((dir / "prefs.db").string()), std::string::npos) << m.lastSaveError();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (int i = 0; i < DataManager::kSaveRetryFrames && m.savePending(); ++i) e.tick(1.0 / 60);
+    rs::log::setSink(old);
+    EXPECT_FALSE(m.savePending());
+    EXPECT_TRUE(m.lastSaveError().empty());
+    EXPECT_EQ(storedRecord()["money"], 77);
+}
+
+TEST_F(SaveData, AFinalSaveThatFailsSaysSoAndNamesTheDatabase) {
+    DataManager& m = startManager();
+    sqlite3* other = nullptr;
+    sqlite3_open((dir / "prefs.db").c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
+    EXPECT_FALSE(m.SaveFinal());  // after waiting out the busy timeout
+    EXPECT_EQ(prefs().busyTimeout(), rs::Prefs::kBusyTimeoutMs);
+    rs::log::setSink(old);
+    EXPECT_NE(m.lastSaveError().find((dir / "prefs.db").string()), std::string::npos) << m.lastSaveError();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+TEST(DataConvertRead, AWrongMemberIsReportedShortened) {
+    const std::string text = newGameWith([](Json& j) { j["money"] = std::string(10'000'000, '9'); });
+    const DataConvert::ReadResult r = DataConvert::Read(text);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_LT(r.errors[0].size(), 200u);
+    EXPECT_NE(r.errors[0].find("member \"money\""), std::string::npos) << r.errors[0].substr(0, 200);
+    ASSERT_TRUE(r.data);
+    EXPECT_EQ(r.data->money, 0);
+}

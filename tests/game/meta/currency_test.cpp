@@ -82,6 +82,15 @@ TEST_F(Currency, SecondPunchFinishesTheFirstAndStartsFromRest) {
     EXPECT_NEAR(money.localScale().x, 1.0f, 1e-5);
 }
 
+TEST_F(Currency, LevelCaptionCountsFromOneUpToTheLastLevel) {
+    CanvasFloatingCurrency& t = top();
+    for (const auto& [level, shown] : {std::pair{0, "LEVEL 1"}, std::pair{std::numeric_limits<int>::max(), "LEVEL 2147483648"}}) {
+        game().level = level;
+        CanvasFloatingCurrency::EnableLevelText(true);
+        EXPECT_EQ(t.levelText->text, shown);
+    }
+}
+
 TEST_F(Currency, LevelCaptionRestsThenSlidesToItsRunPlace) {
     game().level = 7;
     CanvasFloatingCurrency& t = top();

@@ -1,0 +1,217 @@
+// The built program under signals, a second instance, a damaged database and bad content.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/storage/Prefs.h"
+#include "game/core/DataConvert.h"
+#include "game/core/GameContent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Finished {
+    bool exited = false;
+    int code = -1;
+    int signal = 0;
+    std::string out, err;
+};
+
+// One run of the program as a child process, its output in files of its own.
+class Child {
+public:
+    Child(const fs::path& dir, const std::string& name, const std::vector<std::string>& args,
+          const std::vector<std::string>& env = {})
+        : out_(dir / (name + ".out")), err_(dir / (name + ".err")) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::freopen(out_.c_str(), "w", stdout);
+            std::freopen(err_.c_str(), "w", stderr);
+            ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+            for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+            std::vector<char*> argv{const_cast<char*>(RS_ROADSMITH_BINARY)};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(RS_ROADSMITH_BINARY, argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    void signal(int s) const { ::kill(pid_, s); }
+    Finished wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        reaped_ = true;
+        Finished f;
+        f.exited = WIFEXITED(status);
+        f.code = f.exited ? WEXITSTATUS(status) : -1;
+        f.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        f.out = slurp(out_);
+        f.err = slurp(err_);
+        return f;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    fs::path out_, err_;
+};
+
+// Polls until `done` holds; gives up after a generous while so a broken build fails, not hangs.
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 6000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class RunSafety : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("rs_safety_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string db() const { return (dir_ / "prefs.db").string(); }
+    std::string events() const { return (dir_ / "events.jsonl").string(); }
+    // A headless autoplay run long enough to be stopped from outside.
+    std::vector<std::string> longRun() const {
+        return {"--headless", "--autoplay", "--frames", "100000000", "--prefs", db(), "--events", events()};
+    }
+    bool levelStarted() const { return slurp(events()).find("\"level_start\"") != std::string::npos; }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(RunSafety, QuitSignalsSaveTheSessionAndExitCleanly) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Child game(dir_, "game", longRun());
+        ASSERT_TRUE(eventually([&] { return levelStarted(); })) << "the first level never started";
+        game.signal(sig);
+        const Finished f = game.wait();
+        EXPECT_TRUE(f.exited) << "ended by signal " << f.signal;
+        EXPECT_EQ(f.code, 0) << f.err;
+        EXPECT_NE(f.out.find("roadsmith: ran "), std::string::npos) << f.out;
+        // The record a quit leaves: whole, current, and the level the events log last started or later.
+        rs::Prefs prefs(db());
+        const DataConvert::ReadResult r = DataConvert::Read(prefs.getString("Data"));
+        ASSERT_TRUE(r.data) << "no record saved";
+        EXPECT_TRUE(r.errors.empty());
+        EXPECT_EQ(r.data->dataKey, 10320232);
+        const std::string log = slurp(events());
+        const size_t last = log.rfind("\"level_start\",\"params\":{\"level\":\"");
+        ASSERT_NE(last, std::string::npos);
+        const int started = std::atoi(log.c_str() + last + std::strlen("\"level_start\",\"params\":{\"level\":\""));
+        EXPECT_GE(r.data->level, started);
+        EXPECT_GE(r.data->levelCheckpointStart, started + 1) << "the start of the level is in the record";
+    }
+}
+
+TEST_F(RunSafety, ASecondInstanceOnTheSameDatabaseIsRefused) {
+    Child first(dir_, "first", longRun());
+    ASSERT_TRUE(eventually([&] { return levelStarted(); }));
+    Child second(dir_, "second", {"--headless", "--frames", "10", "--prefs", db()});
+    const Finished refused = second.wait();
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("another roadsmith is running on " + db()), std::string::npos) << refused.err;
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait().code, 0);
+    // Once the first has gone, the database is free again.
+    Child third(dir_, "third", {"--headless", "--frames", "10", "--prefs", db()});
+    const Finished after = third.wait();
+    EXPECT_EQ(after.code, 0) << after.err;
+}
+
+TEST_F(RunSafety, ADamagedDatabaseIsMovedAsideAndTheGameStarts) {
+    const std::string garbage(8192, '#');
+    std::ofstream(db()) << garbage;
+    Child game(dir_, "game", {"--headless", "--frames", "30", "--prefs", db()});
+    const Finished f = game.wait();
+    EXPECT_EQ(f.code, 0) << f.err;
+    const std::string aside = db() + ".damaged-1";
+    EXPECT_TRUE(slurp(aside) == garbage) << "the damaged file is kept as it was";
+    EXPECT_NE(f.err.find(aside), std::string::npos) << f.err;
+    rs::Prefs prefs(db());
+    EXPECT_TRUE(DataConvert::Read(prefs.getString("Data")).data) << "the new database holds the new game";
+}
+
+TEST_F(RunSafety, AFinalSaveThatCannotBeWrittenFailsTheRunNamingTheDatabase) {
+    { rs::Prefs create(db()); }
+    sqlite3* other = nullptr;
+    sqlite3_open(db().c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Child game(dir_, "game", {"--headless", "--frames", "30", "--prefs", db()});
+    const Finished f = game.wait();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(f.code, 1) << f.err;
+    EXPECT_NE(f.err.find("the game could not be saved to " + db()), std::string::npos) << f.err;
+}
+
+TEST_F(RunSafety, BadContentAndBadFilesStopTheStartWithAMessage) {
+    // A level with a field of the wrong type, in a copy of the content.
+    const fs::path content = dir_ / "content";
+    fs::copy(GameContent::defaultFolder(), content, fs::copy_options::recursive);
+    const fs::path level = content / "levels" / "Level_1.json";
+    std::string text = slurp(level);
+    const std::string field = "\"isSellCar\": false";
+    ASSERT_NE(text.find(field), std::string::npos);
+    text.replace(text.find(field), field.size(), "\"isSellCar\": \"no\"");
+    std::ofstream(level) << text;
+    const std::string env = "ROADSMITH_CONTENT=" + content.string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"bad level field", {"--headless", "--autoplay", "--frames", "600", "--prefs", db()}, {env},
+         {"roadsmith: content: ", level.string(), "isSellCar"}},
+        {"events file", {"--headless", "--frames", "5", "--prefs", db(), "--events", (dir_ / "no" / "ev").string()},
+         {}, {"cannot open the events log " + (dir_ / "no" / "ev").string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Child game(dir_, "game", c.args, c.env);
+        const Finished f = game.wait();
+        EXPECT_TRUE(f.exited) << "ended by signal " << f.signal;
+        EXPECT_EQ(f.code, 1) << f.err;
+        for (const std::string& s : c.said) EXPECT_NE(f.err.find(s), std::string::npos) << f.err;
+    }
+}
