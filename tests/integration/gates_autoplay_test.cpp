@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,27 +12,57 @@
 #include "game/Game.h"
 #include "game/car/Car.h"
 #include "engine/services/Services.h"
+#include "engine/storage/Json.h"
 #include "game/core/DataConvert.h"
+#include "game/core/GameContent.h"
 #include "game/core/DataManager.h"
 #include "game/runner/Autoplayer.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/PlayerCon.h"
 #include "game/track/DualGates.h"
-#include "game/track/GateRules.h"
 
 namespace {
 
-// What the gates the car went through imply for the car, worked out from the gates alone.
+// Halves to even, a hair either side of the half counting as the half (the gate shows decimals).
+double roundHalfEven(double x) {
+    const double down = std::floor(x), rest = x - down;
+    if (rest > 0.5 + 1e-6) return down + 1;
+    if (rest < 0.5 - 1e-6) return down;
+    return std::fmod(down, 2.0) == 0 ? down : down + 1;
+}
+
+// A value changed by a formula as the player reads the gate, worked out here from the authored
+// name and number. Money counts whole units added or taken, rounds products and quotients halves
+// to even and never drops below 0.
+double applied(double root, const std::string& formula, double value) {
+    if (formula == "Addictive") return root + value;
+    if (formula == "Subtract") return root - value;
+    if (formula == "Multiple") return root * value;
+    if (formula == "Divide") return root / value;
+    ADD_FAILURE() << "unknown formula " << formula;
+    return root;
+}
+int moneyAfter(int money, const std::string& formula, double value) {
+    double next = money;
+    if (formula == "Addictive" || formula == "Subtract")
+        next = applied(money, formula, std::trunc(value));
+    else if (value != 0)
+        next = roundHalfEven(applied(money, formula, value));
+    return static_cast<int>(std::max(0.0, next));
+}
+
+// What the gates the car went through imply for the car, worked out from the level file's
+// authored gate settings; the game's objects only say which gates the car went through.
 struct Implied {
     int money = 0;
     float body = 0, tire = 0;
     std::vector<VehiclePartType> parts;
     int fired = 0, partGates = 0, moneyGates = 0, formulaGates = 0, paintGates = 0;
 
-    void part(const Gate& g) {
+    void part(const Gate& g, const rs::Json& authored) {
         ++fired;
         ++partGates;
-        money = std::max(0, money + g.carValue);
+        money = std::max(0, money + authored.value("carValue", 0));
         const VehiclePart* p = g.vehiclePart.get();
         if (!p) return;
         // A part of a taken slot replaces the one there.
@@ -46,39 +78,53 @@ struct Implied {
         parts.push_back(p->vehiclePartType);
         partsHeld.emplace_back(p->vehiclePartType, slot);
     }
-    void formula(const FormulaGate& g) {
+    void formula(const rs::Json& authored) {
         ++fired;
         ++formulaGates;
-        float& size = g.isCarBody ? body : tire;
-        size = ApplyFormula(size, g.value, g.formula);
+        float& size = authored.value("isCarBody", false) ? body : tire;
+        size = static_cast<float>(applied(size, authored.value("formula", ""), authored.value("value", 0.0)));
     }
-    void carFormula(const CarFormulaGate& g) {
+    void carFormula(const rs::Json& authored) {
         ++fired;
         ++moneyGates;
-        money = GateRules::CarValueAfter(money, g.value, g.formula);
+        money = moneyAfter(money, authored.value("formula", ""), authored.value("value", 0.0));
     }
-    void paint(const ColorChangeGate&) {
+    void paint() {
         ++fired;
         ++paintGates;
     }
 
+    // One gate object and the fields its level file gives it.
+    void gate(rs::GameObject& o, const rs::Json& node, bool side) {
+        ASSERT_TRUE(node.contains("components")) << o.name();
+        const rs::Json& authored = node["components"][0]["fields"];
+        if (auto* g = o.getComponent<Gate>(); g && g->isDualGate == side && g->isTrigger) part(*g, authored);
+        if (auto* g = o.getComponent<FormulaGate>(); g && g->isDualGate == side && g->isTriiger) formula(authored);
+        if (auto* g = o.getComponent<CarFormulaGate>(); g && g->isDualGate == side && g->isTriiger) carFormula(authored);
+        if (auto* g = o.getComponent<ColorChangeGate>(); g && g->isDualGate == side && g->istriiger) paint();
+    }
     // Gates in the order the road meets them: the rows of the level's "Track" node.
-    void row(rs::GameObject& row) {
-        if (auto* g = row.getComponent<Gate>(); g && g->isTrigger) part(*g);
-        if (auto* g = row.getComponent<FormulaGate>(); g && g->isTriiger) formula(*g);
-        if (auto* g = row.getComponent<CarFormulaGate>(); g && g->isTriiger) carFormula(*g);
-        if (auto* g = row.getComponent<ColorChangeGate>(); g && g->istriiger) paint(*g);
+    void row(rs::GameObject& row, const rs::Json& node) {
+        ASSERT_EQ(node.value("name", ""), row.name());
+        gate(row, node, false);
         for (rs::Transform* side : row.transform().children()) {
-            rs::GameObject& s = side->gameObject();
-            if (auto* g = s.getComponent<Gate>(); g && g->isDualGate && g->isTrigger) part(*g);
-            if (auto* g = s.getComponent<FormulaGate>(); g && g->isDualGate && g->isTriiger) formula(*g);
-            if (auto* g = s.getComponent<CarFormulaGate>(); g && g->isDualGate && g->isTriiger) carFormula(*g);
-            if (auto* g = s.getComponent<ColorChangeGate>(); g && g->isDualGate && g->istriiger) paint(*g);
+            for (const rs::Json& c : node.value("children", rs::Json::array()))
+                if (c.value("name", "") == side->gameObject().name() && c.contains("components"))
+                    gate(side->gameObject(), c, true);
         }
     }
 
     std::vector<std::pair<VehiclePartType, CarCategory>> partsHeld;
 };
+
+// The "Track" rows of a level as its file writes them.
+rs::Json authoredRows(const std::string& level) {
+    std::ifstream in(GameContent::defaultFolder() / "levels" / (level + ".json"));
+    const rs::Json j = rs::Json::parse(in);
+    for (const rs::Json& c : j["children"])
+        if (c.value("name", "") == "Track") return c["children"];
+    return rs::Json::array();
+}
 
 rs::GameObject* child(rs::GameObject& parent, const std::string& name) {
     for (rs::Transform* t : parent.transform().children())
@@ -131,7 +177,9 @@ TEST(GatesAutoplay, EveryLevelChangesTheCarAsItsGatesSay) {
         rs::GameObject* track = child(MapInstance::Cur->gameObject(), "Track");
         ASSERT_TRUE(track);
         const size_t rows = track->transform().childCount();
-        for (rs::Transform* row : track->transform().children()) implied.row(row->gameObject());
+        const rs::Json authored = authoredRows(MapInstance::Cur->gameObject().name());
+        ASSERT_EQ(authored.size(), rows);
+        for (size_t i = 0; i < rows; ++i) implied.row(track->transform().children()[i]->gameObject(), authored[i]);
 
         EXPECT_GE(implied.fired, static_cast<int>(rows) * 3 / 4) << "the bot goes through most rows";
         EXPECT_GT(implied.partGates, 0);
