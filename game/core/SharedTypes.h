@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include "engine/content/Fields.h"
 
@@ -14,6 +15,10 @@ constexpr auto enumNames(CarType) {
                       rs::EnumName<C>{C::Porsche, "Porsche"}, rs::EnumName<C>{C::Jeep, "Jeep"},
                       rs::EnumName<C>{C::Lamboghini, "Lamboghini"}};
 }
+
+// The three spray bottles a level can hand out; they index the registry's spray colours.
+enum class SprayBottleType : int32_t { B_1 = 0, B_2 = 1, B_3 = 2 };
+inline constexpr int kSprayBottleTypeCount = 3;
 
 enum class HumanType { Dapperman = 0, BadBoi = 1, F1_Racer = 2, TheKing = 3, FatRich = 4 };
 inline constexpr int kHumanTypeCount = 5;
