@@ -143,16 +143,21 @@ void Window::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MAXIMIZED: hidden_ = false; break;
                 default: break;
             }
-            // As a phone app: away from the player (unfocused or hidden) is paused, once.
-            if (const bool away = unfocused_ || hidden_; away != paused_) {
-                paused_ = away;
-                engine_.applicationPause(away);
-            }
+            updatePause();
             if (e.window.event == SDL_WINDOWEVENT_CLOSE && !closed_) {
                 closed_ = true;
                 engine_.applicationQuit();
                 engine_.requestQuit();
             }
+            break;
+        // On a phone the system sends these around the app going to the background and back.
+        case SDL_APP_WILLENTERBACKGROUND:
+            hidden_ = true;
+            updatePause();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            hidden_ = false;
+            updatePause();
             break;
         case SDL_APP_LOWMEMORY:
             engine_.lowMemory();
@@ -166,6 +171,14 @@ void Window::handle(const SDL_Event& e) {
             break;
         default:
             break;
+    }
+}
+
+void Window::updatePause() {
+    // As a phone app: away from the player (unfocused or hidden) is paused, once.
+    if (const bool away = unfocused_ || hidden_; away != paused_) {
+        paused_ = away;
+        engine_.applicationPause(away);
     }
 }
 

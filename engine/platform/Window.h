@@ -64,6 +64,8 @@ public:
     void handle(const SDL_Event& event);
 
 private:
+    void updatePause();
+
     Engine& engine_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

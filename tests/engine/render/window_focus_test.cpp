@@ -25,10 +25,15 @@ struct AwaySpy : Component {
     void onApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
 };
 
-SDL_Event windowEvent(Uint8 kind) {
+// A window event by its kind, or (for the phone's app events) the event type itself.
+SDL_Event windowEvent(Uint32 kind) {
     SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = kind;
+    if (kind < SDL_QUIT) {
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(kind);
+    } else {
+        e.type = kind;
+    }
     return e;
 }
 
@@ -45,11 +50,12 @@ protected:
 TEST_F(WindowAway, GameTimeStandsStillWhileUnfocusedOrHiddenAndGoesOnWhenBack) {
     const struct {
         const char* what;
-        std::vector<Uint8> away, back;
+        std::vector<Uint32> away, back;
     } cases[] = {
         {"focus lost, then regained", {SDL_WINDOWEVENT_FOCUS_LOST}, {SDL_WINDOWEVENT_FOCUS_GAINED}},
         {"hidden, then shown", {SDL_WINDOWEVENT_HIDDEN}, {SDL_WINDOWEVENT_SHOWN}},
         {"minimised, then restored", {SDL_WINDOWEVENT_MINIMIZED}, {SDL_WINDOWEVENT_RESTORED}},
+        {"a phone app sent to the background and back", {SDL_APP_WILLENTERBACKGROUND}, {SDL_APP_DIDENTERFOREGROUND}},
         // Coming back needs both: focus without being shown again is still away.
         {"minimised and unfocused", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST},
          {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED}},
@@ -59,7 +65,7 @@ TEST_F(WindowAway, GameTimeStandsStillWhileUnfocusedOrHiddenAndGoesOnWhenBack) {
         AwaySpy& spy = engine.createGameObject("Spy").addComponent<AwaySpy>();
         EXPECT_NEAR(run(6), 6 / 60.0, 1e-9) << "an offscreen loop steps 1/60 s a frame";
 
-        for (const Uint8 kind : c.away) window->handle(windowEvent(kind));
+        for (const Uint32 kind : c.away) window->handle(windowEvent(kind));
         EXPECT_TRUE(window->paused());
         EXPECT_EQ(spy.calls, std::vector<std::string>{"pause"}) << "one notice however many reasons";
         const int updates = spy.updates;
