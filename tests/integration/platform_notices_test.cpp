@@ -24,6 +24,10 @@ TEST(PlatformNotices, SdlLowMemoryReachesGrandManagerWhichUnloadsUnusedAssets) {
     const std::string cache = (std::filesystem::temp_directory_path() / "rs_notices_shader_cache").string();
     setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Held for the process, so the GL driver stays loaded: unloading it hides what Mesa keeps for
+    // the process from the leak checker.
+    static const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)videoUp;
     rs::Engine e;
     e.system<rs::Screen>().setSize(90, 160);
     std::unique_ptr<rs::Window> window;
