@@ -131,6 +131,10 @@ private:
     void runStage(FrameStage stage);
     void runStarts();
     void runUpdates(bool late);
+    void runEndOfFrameDestruction();
+    // The application life-cycle notices go to every awake, active and enabled component.
+    template <class Notice>
+    void notifyAwakeComponents(Notice&& notice);
     void collectGarbage();
     void destroyAllObjects();
     void destroyObjectsInScene(int scene);
