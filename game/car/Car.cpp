@@ -7,16 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Shader.h"
-#include "engine/render/TrailRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
-#include "game/car/CarRender.h"
-#include "game/runner/CameraCon.h"
-#include "game/track/ProjectileManager.h"
 #include "game/car/CartPartSO.h"
 #include "game/car/VehiclePart.h"
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/core/Variables.h"
+#include "game/runner/CameraCon.h"
+#include "game/track/ProjectileManager.h"
 
 const int Car::EMIT_COLOR = rs::Shader::propertyToId("_Emit_color");
 const int Car::KEY = rs::Shader::propertyToId("_glitter_strength");

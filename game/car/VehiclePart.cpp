@@ -9,11 +9,11 @@
 #include "game/audio/AudioManager.h"
 #include "game/car/Car.h"
 #include "game/car/CarRender.h"
+#include "game/car/CartPartSO.h"
+#include "game/core/GameContent.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/MapSoloQueue.h"
 #include "game/track/ProjectileManager.h"
-#include "game/car/CartPartSO.h"
-#include "game/core/GameContent.h"
 
 const int VehiclePart::SHINY = rs::Shader::propertyToId("_Shiny");
 

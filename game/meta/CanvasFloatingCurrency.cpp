@@ -7,8 +7,8 @@
 #include "game/core/DataManager.h"
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/runner/StandIns.h"
-#include "game/services/AnalyticsManager.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
 
 void CanvasFloatingCurrency::describe(rs::FieldList<CanvasFloatingCurrency>& f) {
     f.inherit<UICanvasPrime>()

@@ -11,14 +11,14 @@
 #include "game/core/Timer.h"
 #include "game/core/UIManager.h"
 #include "game/meta/CanvasFloatingCurrency.h"
-#include "game/screens/CanvasGamePlay.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/MapSoloQueue.h"
 #include "game/runner/PlayerCon.h"
 #include "game/runner/StandIns.h"
-#include "game/services/AnalyticsManager.h"
+#include "game/screens/CanvasGamePlay.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/track/Pixie.h"
 
 void CanvasMainMenu::describe(rs::FieldList<CanvasMainMenu>& f) {

@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "engine/content/ContentError.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "game/core/AssetHolder.h"
 #include "game/core/GameContent.h"
-#include "engine/content/ContentError.h"
-#include "engine/core/Log.h"
 #include "game/core/UIManager.h"
 #include "game/meta/CanvasMainMenu.h"
 #include "game/screens/CanvasGamePlay.h"
