@@ -1,9 +1,18 @@
 #include "game/Game.h"
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Reachability.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Screenshots.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/Services.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameContent.h"
+#include "game/runner/Autoplayer.h"
 
 namespace {
 constexpr int kBootScene = 0;
@@ -30,6 +39,10 @@ void registerScene(rs::Engine& engine, int index, const char* name) {
 }  // namespace
 
 void installGame(rs::Engine& engine, const GameSettings& settings) {
+    // Within a stage the systems run in this order: the frame's pointer events are taken before the
+    // interface hands them out, the draw list is built before the bot looks at the screen.
+    engine.registerSystems<rs::Screen, rs::Input, rs::Services, rs::Reachability, rs::UiSystem, rs::TweenManager,
+                           rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::AudioMixer, GameContent>();
     rs::Services& services = engine.system<rs::Services>();
     if (!settings.prefsPath.empty()) services.setPrefsPath(settings.prefsPath);
     if (!settings.eventsPath.empty()) services.eventLog().open(settings.eventsPath);

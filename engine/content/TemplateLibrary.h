@@ -1,4 +1,7 @@
 #pragma once
+// Module content: templates (JSON object trees) and their instantiation, component field
+// reflection, the asset registry and content validation. Backends: nlohmann-json. Frame stage:
+// none; templates are instantiated when the caller asks (scene loads, spawns).
 #include <filesystem>
 #include <map>
 #include <optional>

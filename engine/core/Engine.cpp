@@ -173,9 +173,32 @@ void Engine::destroyAllObjects() {
     for (GameObject* r : roots) destroyNow(*r);
 }
 
+// The engine's own part of a stage runs before the systems' part.
 void Engine::runStage(FrameStage stage) {
     stage_ = stage;
+    switch (stage) {
+        case FrameStage::Start: runStarts(); break;
+        case FrameStage::Update: runUpdates(false); break;
+        case FrameStage::Timers: scheduler_.update(); break;
+        case FrameStage::LateUpdate: runUpdates(true); break;
+        case FrameStage::EndOfFrame: runEndOfFrameDestruction(); break;
+        case FrameStage::Input:
+        case FrameStage::Tweens:
+        case FrameStage::Physics:
+        case FrameStage::PreRender:
+        case FrameStage::Render: break;
+    }
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->onStage(stage);
+}
+
+void Engine::runEndOfFrameDestruction() {
+    // Destroy() calls made by OnDestroy hooks run in the same pass.
+    for (size_t i = 0; i < destroyComponentQueue_.size(); ++i)
+        if (Component* c = destroyComponentQueue_[i].get()) destroyNow(*c);
+    for (size_t i = 0; i < destroyQueue_.size(); ++i)
+        if (GameObject* o = destroyQueue_[i].get()) destroyNow(*o);
+    destroyQueue_.clear();
+    destroyComponentQueue_.clear();
 }
 
 void Engine::runStarts() {
@@ -212,29 +235,10 @@ void Engine::tick(double realDelta) {
     time_.realtimeSinceStartup += std::max(realDelta, 0.0);
     ++time_.frameCount;
 
-    runStage(FrameStage::Input);
-    stage_ = FrameStage::Start;
-    runStarts();
-    stage_ = FrameStage::Update;
-    runUpdates(false);
-    stage_ = FrameStage::Timers;
-    scheduler_.update();
-    runStage(FrameStage::Tweens);
-    stage_ = FrameStage::LateUpdate;
-    runUpdates(true);
-    runStage(FrameStage::Physics);
-    runStage(FrameStage::PreRender);
-    runStage(FrameStage::Render);
-
-    stage_ = FrameStage::EndOfFrame;
-    // Destroy() calls made by OnDestroy hooks run in the same pass.
-    for (size_t i = 0; i < destroyComponentQueue_.size(); ++i)
-        if (Component* c = destroyComponentQueue_[i].get()) destroyNow(*c);
-    for (size_t i = 0; i < destroyQueue_.size(); ++i)
-        if (GameObject* o = destroyQueue_[i].get()) destroyNow(*o);
-    destroyQueue_.clear();
-    destroyComponentQueue_.clear();
-    runStage(FrameStage::EndOfFrame);
+    for (FrameStage stage : {FrameStage::Input, FrameStage::Start, FrameStage::Update, FrameStage::Timers,
+                             FrameStage::Tweens, FrameStage::LateUpdate, FrameStage::Physics, FrameStage::PreRender,
+                             FrameStage::Render, FrameStage::EndOfFrame})
+        runStage(stage);
     scenes_.endOfFrame();
     collectGarbage();
     inFrame_ = false;
@@ -244,19 +248,22 @@ void Engine::runFrames(int frames, double delta) {
     for (int i = 0; i < frames; ++i) tick(delta);
 }
 
-void Engine::applicationPause(bool paused) {
+template <class Notice>
+void Engine::notifyAwakeComponents(Notice&& notice) {
     for (size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->awoken_ && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+        if (Component* c = components_[i]; c && c->awoken_ && c->isActiveAndEnabled()) notice(*c);
+}
+
+void Engine::applicationPause(bool paused) {
+    notifyAwakeComponents([paused](Component& c) { c.onApplicationPause(paused); });
 }
 
 void Engine::applicationQuit() {
-    for (size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->awoken_ && c->isActiveAndEnabled()) c->onApplicationQuit();
+    notifyAwakeComponents([](Component& c) { c.onApplicationQuit(); });
 }
 
 void Engine::lowMemory() {
-    for (size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->awoken_ && c->isActiveAndEnabled()) c->onLowMemory();
+    notifyAwakeComponents([](Component& c) { c.onLowMemory(); });
 }
 
 void Engine::unloadUnusedAssets() {

@@ -1,4 +1,8 @@
 #pragma once
+// Module core: game objects, components, transforms, scenes, time, the frame loop, the random
+// source, destruction and Ref handles. Backends: none. Frame stage: runs every stage in order; its
+// own parts are Start, Update, Timers, LateUpdate and the end-of-frame destruction.
+#include <cassert>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -58,10 +62,20 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     Random& random() { return random_; }
 
+    // Boot registers the engine-wide systems once, in the order each stage runs them. Once it has,
+    // a system it did not register is a caller mistake; before it (tests, tools) a system is made
+    // on first use.
+    template <class... S>
+    void registerSystems() {
+        assert(!systemsRegistered_ && "engine: the systems are registered once, at boot");
+        (system<S>(), ...);
+        systemsRegistered_ = true;
+    }
     template <class S>
     S& system() {
         auto it = systems_.find(typeid(S));
         if (it != systems_.end()) return static_cast<S&>(*it->second);
+        assert(!systemsRegistered_ && "engine: a system was used that boot did not register");
         auto owned = std::make_unique<S>(*this);
         S& s = *owned;
         systems_.emplace(typeid(S), std::move(owned));
@@ -131,6 +145,10 @@ private:
     void runStage(FrameStage stage);
     void runStarts();
     void runUpdates(bool late);
+    void runEndOfFrameDestruction();
+    // The application life-cycle notices go to every awake, active and enabled component.
+    template <class Notice>
+    void notifyAwakeComponents(Notice&& notice);
     void collectGarbage();
     void destroyAllObjects();
     void destroyObjectsInScene(int scene);
@@ -152,6 +170,7 @@ private:
     bool inFrame_ = false;
     bool quitRequested_ = false;
     bool shuttingDown_ = false;
+    bool systemsRegistered_ = false;
     FrameStage stage_ = FrameStage::EndOfFrame;
     Engine* previous_ = nullptr;
 };

@@ -1,4 +1,6 @@
 #pragma once
+// Module physics: colliders, rigid bodies, trigger contacts and ray casts. Backends: our own
+// solver, no library. Frame stage: Physics (after LateUpdate).
 #include <cstdint>
 #include <limits>
 #include <map>

@@ -1,4 +1,8 @@
 #pragma once
+// Module services: interfaces of the outside services (analytics, attribution, remote
+// configuration, review, haptics) and the locator that holds them. Backends: local implementations
+// that write to the events log and read the configuration from a file. Frame stage: Input, where
+// work completed "later" is handed back through post().
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,4 +1,6 @@
 #pragma once
+// Module storage: stored settings in one SQLite database and the JSON helpers. Backends: SQLite 3,
+// nlohmann-json. Frame stage: none; every write is its own transaction when it is made.
 #include <filesystem>
 #include <memory>
 #include <optional>

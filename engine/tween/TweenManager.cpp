@@ -1,6 +1,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/tween/SequenceState.h"
 #include "engine/tween/TweenKinds.h"
@@ -96,6 +97,7 @@ Tween TweenManager::move(Transform& target, const Vec3& to, double duration, Twe
 Tween TweenManager::moveAxis(Transform& target, int axis, float to, double duration, TweenSpace space) {
     auto s = std::make_shared<ValueState<float>>();
     Transform* t = &target;
+    assert(axis >= 0 && axis <= 2 && "moveAxis: the axis is 0 (x), 1 (y) or 2 (z)");
     const int a = std::clamp(axis, 0, 2);
     const bool world = space == TweenSpace::World;
     s->getter = [t, a, world] { return (world ? t->position() : t->localPosition())[a]; };

@@ -1,4 +1,7 @@
 #pragma once
+// Module ui: canvases, rect layout, images, texts, canvas groups, buttons, pointer events and the
+// safe area. Backends: draws through the render module's 2D list (nothing when drawing is off).
+// Frame stage: Input (pointer events to handlers) and PreRender (the draw list).
 #include <functional>
 #include <memory>
 #include <vector>

@@ -7,38 +7,26 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Shader.h"
-#include "engine/render/TrailRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
-#include "game/car/CarRender.h"
-#include "game/car/CarSeams.h"
 #include "game/car/CartPartSO.h"
 #include "game/car/VehiclePart.h"
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/core/Variables.h"
+#include "game/runner/CameraCon.h"
+#include "game/track/ProjectileManager.h"
 
 const int Car::EMIT_COLOR = rs::Shader::propertyToId("_Emit_color");
 const int Car::KEY = rs::Shader::propertyToId("_glitter_strength");
 const int Car::GLB_COLOR_2 = rs::Shader::propertyToId("GLB_COLOR_2");
 
 namespace {
-const int kDecalOn = rs::Shader::propertyToId("_DecalOn");
-const int kGloss = rs::Shader::propertyToId("_Gloss");
-
 rs::TweenManager& tweensOf(const rs::Component& c) { return c.engine().system<rs::TweenManager>(); }
 rs::Transform* nodeOf(const rs::Ref<rs::GameObject>& ref) { return ref ? &ref->transform() : nullptr; }
 rs::Transform* nodeAt(const std::vector<rs::Ref<rs::GameObject>>& list, size_t i) {
     return i < list.size() ? nodeOf(list[i]) : nullptr;
 }
-int slotAt(const std::vector<int>& slots, size_t i) { return i < slots.size() ? slots[i] : 0; }
 }  // namespace
-
-std::shared_ptr<rs::Material> CarMaterial::make() const {
-    auto m = rs::Material::create(shader);
-    m->setFloat(kGloss, gloss);
-    m->setColor(rs::Material::colorId(), color);
-    return m;
-}
 
 void Car::describe(rs::FieldList<Car>& f) {
     f.field("carType", &Car::carType)
@@ -150,8 +138,8 @@ void Car::SetupFormula() {
     }
     tireOffset.assign(4, 0.0f);
     for (size_t k = 0; k < 4; ++k) {
-        rs::Transform* a = nodeAt(pivotPair, 2 * k + 4);
-        rs::Transform* b = nodeAt(pivotPair, 2 * k + 5);
+        rs::Transform* a = nodeAt(pivotPair, PivotPair::Inner(k));
+        rs::Transform* b = nodeAt(pivotPair, PivotPair::Pivot(k));
         if (a && b) tireOffset[k] = b->position().x - a->position().x;
     }
     defaultSpringStrength = springStrength;
@@ -190,11 +178,9 @@ void Car::HandleCarValue() {
                                            up * (w * defaultHeight));
 
     // The wheel pivots stand on the ground plane, spread from their axle centre by the larger scale.
-    static constexpr size_t kWheelPivot[4] = {5, 7, 9, 11};
-    static constexpr size_t kAxle[4] = {1, 1, 3, 3};
     for (size_t k = 0; k < 4 && k < tireOffset.size(); ++k) {
-        rs::Transform* pivot = nodeAt(pivotPair, kWheelPivot[k]);
-        rs::Transform* axle = nodeAt(pivotPair, kAxle[k]);
+        rs::Transform* pivot = nodeAt(pivotPair, PivotPair::Pivot(k));
+        rs::Transform* axle = nodeAt(pivotPair, PivotPair::Axle(k));
         if (!pivot || !axle) continue;
         const rs::Vec3 p = axle->position();
         const float s = m * tireOffset[k];
@@ -250,7 +236,7 @@ void Car::ActionOnAddPArt(VehiclePartType) {
         isEffectPlaying = true;
         rs::Ref<Car> self(this);
         tweens
-            .rotate(transform(), transform().eulerAngles() + rs::Vec3(0, 360, 0), 0.42, rs::RotateMode::Beyond360,
+            .rotate(transform(), transform().eulerAngles() + rs::Vec3(0, 360, 0), kAttachSpinSeconds, rs::RotateMode::Beyond360,
                     rs::TweenSpace::Local)
             .setEase(rs::Ease::OutSine)
             .onComplete([self]() {
@@ -264,13 +250,22 @@ void Car::ActionOnAddPArt(VehiclePartType) {
 
 // --- Tires -----------------------------------------------------------------------------------
 
+void Car::shrinkOldTire(rs::Transform& old) {
+    rs::Ref<rs::GameObject> oldObject(&old.gameObject());
+    tweensOf(*this).scale(old, rs::Vec3(0), kTireShrinkSeconds).onComplete([oldObject]() {
+        if (oldObject) oldObject->setActive(false);
+    });
+}
+
+// Each of the four new wheels: the old one shrinks away, the new one flies to the showcase anchor,
+// lands where the old one was, then settles (the car reacts once, a flare pops, it spins).
 void Car::ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
     if (list.empty() || !list[0]) return;
     if (auto* first = list[0]->getComponent<VehiclePart>()) curTirePart = first->vehiclePartType;
     const float mul = carType == CarType::Porsche ? kPorscheTireScale : 1.0f;
     auto reacted = std::make_shared<bool>(false);
     rs::TweenManager& tweens = tweensOf(*this);
-    rs::Transform* showcase = CarSeams::ShowcaseAnchor();
+    rs::Transform* showcase = CameraCon::ShowcaseAnchor();
     rs::Ref<Car> self(this);
     tireRootTransList.resize(std::max<size_t>(tireRootTransList.size(), 4));
     tireTweenList.resize(tireRootTransList.size());
@@ -282,12 +277,7 @@ void Car::ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
         rs::Transform* parent = old ? old->parent() : nullptr;
         const rs::Vec3 oldPos = old ? old->localPosition() : rs::Vec3(0);
         const rs::Vec3 oldEuler = old ? old->localEulerAngles() : rs::Vec3(0);
-        if (old) {
-            rs::Ref<rs::GameObject> oldObject(&old->gameObject());
-            tweens.scale(*old, rs::Vec3(0), 0.52).onComplete([oldObject]() {
-                if (oldObject) oldObject->setActive(false);
-            });
-        }
+        if (old) shrinkOldTire(*old);
         rs::Transform& fresh = list[i]->transform();
         tireRootTransList[i] = list[i];
         const bool right = i < isRightTire.size() && isRightTire[i];
@@ -309,7 +299,7 @@ void Car::ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
             rs::Transform& t = wheel->transform();
             t.setLocalScale(rs::Vec3(right ? mul : -mul));
             t.setLocalRotation(rs::Quat(1, 0, 0, 0));
-            CarSeams::PopRayFlare(t.position());
+            if (ProjectileManager::ins) ProjectileManager::ins->Pop(ProjectileType::RayFlare, t.position());
             if (i < car->tireTweenList.size() && car->tireRootTransList[i] == wheel)
                 car->tireTweenList[i] = car->makeSpinTween(t, car->spinScale_);
         };
@@ -318,22 +308,23 @@ void Car::ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
             rs::Transform& t = wheel->transform();
             if (parentRef) ExtensionMethodUltimate::SetParentWithMultiParetn(t, parentRef->transform(), true);
             rs::TweenManager& tm = self->engine().system<rs::TweenManager>();
-            tm.moveLocal(t, oldPos, 0.64).setEase(rs::Ease::InQuad);
-            tm.rotate(t, rs::quatFromEuler(oldEuler), 0.64, rs::TweenSpace::Local).setEase(rs::Ease::InQuad);
-            tm.scale(t, rs::Vec3(mul), 0.64).setEase(rs::Ease::InQuad).onComplete(settle);
+            tm.moveLocal(t, oldPos, kTireLandSeconds).setEase(rs::Ease::InQuad);
+            tm.rotate(t, rs::quatFromEuler(oldEuler), kTireLandSeconds, rs::TweenSpace::Local).setEase(rs::Ease::InQuad);
+            tm.scale(t, rs::Vec3(mul), kTireLandSeconds).setEase(rs::Ease::InQuad).onComplete(settle);
         };
 
         if (!showcase) {
             land();
             continue;
         }
+        // Fly to the showcase: to a random point near its centre, upright.
         fresh.setParent(showcase, true);
         rs::Random& random = engine().random();
         const rs::Vec3 jitter(random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f));
         const float len = glm::length(jitter);
-        const rs::Vec3 near = len > 1.0f ? jitter / len * 0.04f : jitter * 0.04f;
-        tweens.moveLocal(fresh, near, 0.52).setEase(rs::Ease::OutSine);
-        tweens.rotate(fresh, rs::Quat(1, 0, 0, 0), 0.52, rs::TweenSpace::Local)
+        const rs::Vec3 near = (len > 1.0f ? jitter / len : jitter) * kTireShowcaseJitter;
+        tweens.moveLocal(fresh, near, kTireShowcaseSeconds).setEase(rs::Ease::OutSine);
+        tweens.rotate(fresh, rs::Quat(1, 0, 0, 0), kTireShowcaseSeconds, rs::TweenSpace::Local)
             .setEase(rs::Ease::OutSine)
             .onComplete(land);
     }
@@ -377,10 +368,10 @@ void Car::SetTireSpeed(float per) {
 void Car::RotateCar(float tarSide, float curSide) {
     if (isEffectPlaying) return;
     const float target = (tarSide - curSide) / maxDist * maxAngle;
-    const float a = std::min(std::abs(curCarAngle - target) / 52.0f, 1.0f);
+    const float a = std::min(std::abs(curCarAngle - target) / kSteerGapDegrees, 1.0f);
     const float dt = static_cast<float>(engine().time().deltaTime);
     const float k = std::clamp(dt * rotateSpeed * (a * a * a + 1.0f), 0.0f, 1.0f);
-    curCarAngle += (target * 0.32f - curCarAngle) * k;
+    curCarAngle += (target * kBodyYawShare - curCarAngle) * k;
     for (size_t i = 0; i < 2; ++i)
         if (rs::Transform* t = nodeAt(tireTransList, i)) t->setLocalEulerAngles(rs::Vec3(0, target - curCarAngle, 0));
     transform().setLocalEulerAngles(rs::Vec3(0, curCarAngle, 0));
@@ -399,15 +390,18 @@ void Car::EnableSpring(bool isOn) {
     rs::TweenManager& tweens = tweensOf(*this);
     if (bodyTrans && rootBodyPos) {
         const rs::Transform& rest = rootBodyPos->transform();
-        bodyTween = tweens.moveLocal(bodyTrans->transform(), rest.localPosition(), 0.42).setEase(rs::Ease::Linear);
-        subBodyTween = tweens.rotate(bodyTrans->transform(), rest.localRotation(), 0.42, rs::TweenSpace::Local)
+        bodyTween = tweens.moveLocal(bodyTrans->transform(), rest.localPosition(), kSpringSettleSeconds)
+                        .setEase(rs::Ease::Linear);
+        subBodyTween = tweens.rotate(bodyTrans->transform(), rest.localRotation(), kSpringSettleSeconds,
+                                     rs::TweenSpace::Local)
                            .setEase(rs::Ease::Linear);
     }
     if (rs::Transform* t = nodeAt(tireTransList, 0))
-        tireTween = tweens.rotate(*t, rs::Quat(1, 0, 0, 0), 0.42, rs::TweenSpace::Local).setEase(rs::Ease::Linear);
+        tireTween = tweens.rotate(*t, rs::Quat(1, 0, 0, 0), kSpringSettleSeconds, rs::TweenSpace::Local)
+                        .setEase(rs::Ease::Linear);
     if (rs::Transform* t = nodeAt(tireTransList, 1))
-        subTireTween =
-            tweens.rotate(*t, rs::Quat(1, 0, 0, 0), 0.42, rs::TweenSpace::Local).setEase(rs::Ease::Linear);
+        subTireTween = tweens.rotate(*t, rs::Quat(1, 0, 0, 0), kSpringSettleSeconds, rs::TweenSpace::Local)
+                           .setEase(rs::Ease::Linear);
 }
 
 void Car::AddSpringForce(int index) {
@@ -431,171 +425,4 @@ CarTunningData Car::ConvertToBit() {
     data.IsDirty = isDirty;
     data.curTireType = curTirePart;
     return data;
-}
-
-// --- Looks -----------------------------------------------------------------------------------
-
-void Car::buildMaterials() {
-    materials.clear();
-    boundMaterials_.clear();
-    auto take = [this](rs::GameObject* node, int slot, bool paintable) -> std::shared_ptr<rs::Material> {
-        rs::MeshRenderer* r = RendererOn(node);
-        std::shared_ptr<rs::Material> m = r ? r->material(slot) : nullptr;
-        if (m && paintable) m->setColor(rs::Material::colorId(), rs::Vec4(1));  // the paint is GLB_COLOR
-        if (m) boundMaterials_.push_back({r, slot, m});
-        return m;
-    };
-    for (size_t i = 0; i < rend.size(); ++i) materials.push_back(take(rend[i].get(), slotAt(matIndex, i), true));
-    for (size_t j = 0; j < subRend.size(); ++j)
-        materials.push_back(take(subRend[j].get(), slotAt(subMatIndex, j), true));
-    carBackLightMat = isCarBackLight ? take(carBackLightRend.get(), 0, false) : nullptr;
-    stickerMat = take(stickerRend.get(), 0, false);
-}
-
-void Car::keepMaterials() {
-    for (const MaterialSlot& b : boundMaterials_) KeepMaterial(b.renderer.get(), b.slot, b.material);
-}
-
-void Car::Refresh() {
-    keepMaterials();
-    for (const auto& m : materials) {
-        if (!m) continue;
-        m->setColor(Variables::GLB_COLOR, defaultColor);
-        m->setFloat(Variables::GLB_FLOAT, 0.0f);
-    }
-    dirtFade_.kill();
-    rs::Shader::setGlobalFloat(Variables::GLOBAL_CAR_DIRT, kDirtClean);
-    if (stickerMat) stickerMat->setTexture(Variables::MAIN_TEX, nullptr);
-    curColor = defaultColor;
-}
-
-void Car::ChangeColor(const rs::Vec4& color, bool isSwitchToClean) {
-    if (isSwitchToClean) SwitchToClean();
-    keepMaterials();
-    const bool toZero = isFadeToZero;
-    std::vector<std::shared_ptr<rs::Material>> mats;
-    for (const auto& m : materials)
-        if (m) {
-            m->setColor(toZero ? Variables::GLB_COLOR : GLB_COLOR_2, color);
-            mats.push_back(m);
-        }
-    colorFade_.kill();
-    colorFade_ = tweensOf(*this)
-                     .fromTo<float>(toZero ? 1.0f : 0.0f, toZero ? 0.0f : 1.0f, kColorFadeSeconds,
-                                    [mats](float v) {
-                                        for (const auto& m : mats) m->setFloat(Variables::GLB_FLOAT, v);
-                                    })
-                     .setEase(rs::Ease::Linear)
-                     .setLink(gameObject());
-    curColor = color;
-    isFadeToZero = !isFadeToZero;
-}
-
-void Car::swapToCleanMaterials() {
-    if (!cleanMat_) cleanMat_ = cleanMaterial.make();
-    if (subCleanMats_.size() != subCleanMat.size()) {
-        subCleanMats_.clear();
-        for (const CarMaterial& m : subCleanMat) subCleanMats_.push_back(m.make());
-    }
-    for (size_t i = 0; i < rend.size(); ++i)
-        if (rs::MeshRenderer* r = RendererOn(rend[i].get())) r->setSharedMaterial(cleanMat_, slotAt(matIndex, i));
-    for (size_t j = 0; j < subRend.size() && j < subCleanMats_.size(); ++j)
-        if (rs::MeshRenderer* r = RendererOn(subRend[j].get()))
-            r->setSharedMaterial(subCleanMats_[j], slotAt(subMatIndex, j));
-    colorFade_.kill();
-    buildMaterials();
-    // A magic-cleaned car keeps its glitter on the new paint.
-    if (isTwinkle)
-        for (const auto& m : materials)
-            if (m) m->setFloat(KEY, 1.0f);
-}
-
-void Car::SwitchToClean() {
-    if (isCarClean) return;
-    isCarClean = true;
-    swapToCleanMaterials();
-    isFadeToZero = false;
-    for (const auto& m : materials) {
-        if (!m) continue;
-        m->setColor(Variables::GLB_COLOR, curColor);
-        m->setFloat(Variables::GLB_FLOAT, 0.0f);
-    }
-    if (isCarBackLight) TurnCarBackLight(!(CarSeams::isFingerHeld && CarSeams::isFingerHeld()));
-}
-
-void Car::FuckingClean() {
-    if (isSetClean) return;
-    isSetClean = true;
-    swapToCleanMaterials();
-    for (const auto& m : materials)
-        if (m) m->setFloat(Variables::GLB_FLOAT, 0.0f);
-}
-
-void Car::SetDirt(bool isDirtOn) {
-    Car* car = cur.get();
-    if (isDirtOn && car && car->isTwinkle) return;
-    dirtFade_.kill();
-    if (rs::Engine::hasCurrent())
-        dirtFade_ = rs::Engine::current().system<rs::TweenManager>().to<float>(
-            [] { return rs::Shader::getGlobalFloat(Variables::GLOBAL_CAR_DIRT); },
-            [](float v) { rs::Shader::setGlobalFloat(Variables::GLOBAL_CAR_DIRT, v); },
-            isDirtOn ? kDirtFull : kDirtClean, kDirtSeconds);
-    if (car) car->isDirty = isDirtOn;
-}
-
-void Car::SetDecal(DecalType decalType) {
-    keepMaterials();
-    if (materials.empty() || !materials[0]) return;
-    std::shared_ptr<rs::Texture> tex = CarSeams::DecalTexture(decalType);
-    materials[0]->setTexture(Variables::DECAL, tex);
-    materials[0]->setFloat(kDecalOn, tex ? 1.0f : 0.0f);
-}
-
-void Car::TwinkleTwinkleLittleStar() {
-    keepMaterials();
-    isTwinkle = true;
-    for (const auto& m : materials)
-        if (m) m->setFloat(KEY, 1.0f);
-}
-
-void Car::TurnCarBackLight(bool isOn) {
-    if (!isCarBackLight || !carBackLightMat) return;
-    keepMaterials();
-    carBackLightMat->setColor(EMIT_COLOR, isOn ? onBackLightColor : offBackLightColor);
-}
-
-void Car::EnableCarTrail(bool isOn) {
-    for (const auto& o : carTrailObjects)
-        if (o) o->setActive(isOn);
-}
-
-void Car::ResetCarTrail() {
-    for (const auto& o : carTrailObjects)
-        if (o)
-            for (rs::TrailRenderer* trail : o->getComponentsInChildren<rs::TrailRenderer>(true)) trail->clear();
-}
-
-void Car::SetRainbowTrail(bool isOn) {
-    for (const auto* o : {&megaJumpStuff, &backRainbowObject, &twinkleObject})
-        if (*o) (*o)->setActive(isOn);
-}
-
-void Car::SetBackRainBowOnly(bool isOn) {
-    if (backRainbowObject) backRainbowObject->setActive(isOn);
-}
-
-void Car::SetTwinkleOnly(bool isOn) {
-    if (twinkleObject) twinkleObject->setActive(isOn);
-}
-
-void Car::SetCrown(bool isOn) {
-    if (crownObject) crownObject->setActive(isOn);
-}
-
-void Car::Setup(std::shared_ptr<rs::Texture> tex, bool isGlassCleaning) {
-    const rs::Ref<rs::GameObject>& object = isGlassCleaning ? glassObject : needToBrushObject;
-    const rs::Ref<rs::GameObject>& node = isGlassCleaning ? glassRend : needToBrushRend;
-    if (rs::MeshRenderer* r = RendererOn(node.get()))
-        if (auto m = r->material(0)) m->setTexture(Variables::MAIN_TEX, std::move(tex));
-    if (object) object->setActive(true);
 }

@@ -54,6 +54,32 @@ public:
     static constexpr float kDirtClean = -0.024f;
     static constexpr float kDirtFull = 0.482f;
 
+    // Tire swap: the old wheel shrinks away while the new one flies to the showcase, waits near its
+    // centre, then lands on the old wheel's place.
+    static constexpr float kTireShrinkSeconds = 0.52f;
+    static constexpr float kTireShowcaseSeconds = 0.52f;
+    static constexpr float kTireShowcaseJitter = 0.04f;
+    static constexpr float kTireLandSeconds = 0.64f;
+    // Spring off: the body and the steered wheels settle back to rest.
+    static constexpr float kSpringSettleSeconds = 0.42f;
+    // Part landing: a full turn when the car spins on attach.
+    static constexpr float kAttachSpinSeconds = 0.42f;
+    // Steering: the angle gap at which the turn rate doubles, and the share of the target angle the
+    // body yaws by (the steered wheels take the rest).
+    static constexpr float kSteerGapDegrees = 52.0f;
+    static constexpr float kBodyYawShare = 0.32f;
+
+    // Indices into `pivotPair`: the front and rear axle centres, and wheel k's pair, whose second
+    // member is the wheel pivot the size moves.
+    struct PivotPair {
+        static constexpr size_t FrontAxle = 1;
+        static constexpr size_t RearAxle = 3;
+        static constexpr size_t Count = 12;
+        static constexpr size_t Inner(size_t wheel) { return 2 * wheel + 4; }
+        static constexpr size_t Pivot(size_t wheel) { return 2 * wheel + 5; }
+        static constexpr size_t Axle(size_t wheel) { return wheel < 2 ? FrontAxle : RearAxle; }
+    };
+
     // identity
     CarType carType = CarType::Sedan;
     rs::Ref<rs::GameObject> parentMoveTrans;  // set by the player controller
@@ -70,7 +96,7 @@ public:
     std::vector<rs::Tween> tireTweenList;                    // runtime
     std::vector<rs::Ref<rs::GameObject>> tireTransList;      // wheel pivots; [0], [1] steer
     std::vector<rs::Ref<rs::GameObject>> carRootSpringTransList;
-    std::vector<rs::Ref<rs::GameObject>> pivotPair;  // 12
+    std::vector<rs::Ref<rs::GameObject>> pivotPair;  // PivotPair::Count
     std::vector<float> tireOffset;                   // 4, runtime
     std::vector<rs::Ref<rs::GameObject>> centerPipe;
     VehiclePartType curTirePart = VehiclePartType::Part_1;
@@ -210,6 +236,9 @@ protected:
     void swapToCleanMaterials();
 
 private:
+    // Tire swap steps for wheel slot i: the old wheel shrinks and hides; the new one flies to the
+    // showcase anchor; it lands where the old one was; once settled it spins with the others.
+    void shrinkOldTire(rs::Transform& old);
     // Grows carValue or tireValue to the formula's result over the formula time.
     void tweenSizeValue(float Car::*sizeValue, float value, Formula formula);
     struct MaterialSlot {

@@ -9,9 +9,11 @@
 #include "game/audio/AudioManager.h"
 #include "game/car/Car.h"
 #include "game/car/CarRender.h"
-#include "game/car/CarSeams.h"
 #include "game/car/CartPartSO.h"
 #include "game/core/GameContent.h"
+#include "game/runner/CameraCon.h"
+#include "game/runner/MapSoloQueue.h"
+#include "game/track/ProjectileManager.h"
 
 const int VehiclePart::SHINY = rs::Shader::propertyToId("_Shiny");
 
@@ -62,7 +64,8 @@ std::vector<rs::Ref<rs::GameObject>> VehiclePart::makeTireSet() {
 void VehiclePart::AttachToCar() {
     ensureCreated();
     if (isRIvalPArt) {
-        if (Car* rival = CarSeams::opponentCar ? CarSeams::opponentCar() : nullptr) InstaLock(*rival);
+        auto* duel = dynamic_cast<MapSoloQueue*>(MapInstance::Cur.get());
+        if (Car* rival = duel ? duel->opponentCar.get() : nullptr) InstaLock(*rival);
         return;
     }
     Car* car = Car::cur.get();
@@ -98,7 +101,8 @@ VehiclePart* VehiclePart::Blink(Car& car) {
             if (!p || !onCar) return;
             onCar->ActionOnAddPArt(p->vehiclePartType);
             const float mul = Car::cur ? Car::cur->GetBodyMul() : 1.0f;
-            CarSeams::PopRayFlare(p->transform().position() + p->offsetToRoot * mul);
+            if (ProjectileManager::ins)
+                ProjectileManager::ins->Pop(ProjectileType::RayFlare, p->transform().position() + p->offsetToRoot * mul);
             if (AudioManager::ins) {
                 AudioManager::ins->PlaySound(SoundType::AttachItem);
                 AudioManager::ins->MakeVibrate(rs::HapticKind::MediumImpact);
@@ -107,7 +111,7 @@ VehiclePart* VehiclePart::Blink(Car& car) {
     };
 
     rs::Transform* holder = transform().parent();
-    rs::Transform* showcase = CarSeams::ShowcaseAnchor();
+    rs::Transform* showcase = CameraCon::ShowcaseAnchor();
     if (!holder || !showcase) {
         // Nowhere to show it: straight onto the car.
         land();

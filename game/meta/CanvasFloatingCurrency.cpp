@@ -6,8 +6,9 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/ExtensionMethodUltimate.h"
-#include "game/screens/RunSeams.h"
+#include "game/runner/StandIns.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
 
 void CanvasFloatingCurrency::describe(rs::FieldList<CanvasFloatingCurrency>& f) {
     f.inherit<UICanvasPrime>()
@@ -173,13 +174,13 @@ void CanvasFloatingCurrency::SingleMoneyPop() {
 
 void CanvasFloatingCurrency::OnCLickSetting() {
     if (AudioManager::ins) AudioManager::ins->PlaySound(SoundType::CLickButton);
-    RunSeams::call(RunSeams::openSettings);
+    callStandIn(SettingsStandIn::openSettings);
 }
 
 void CanvasFloatingCurrency::OnCLickMoneyAds() {
     if (AudioManager::ins) AudioManager::ins->PlaySound(SoundType::CLickButton);
     if (moneyButton) moneyButton->interactable = false;
-    RunSeams::call(RunSeams::logRewardButton, "ads_reward_show_gold");
+    if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_gold();
     rs::Ref<CanvasFloatingCurrency> self(this);
     auto again = [self] {
         if (self && self->moneyButton) self->moneyButton->interactable = true;

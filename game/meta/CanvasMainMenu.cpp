@@ -11,9 +11,14 @@
 #include "game/core/Timer.h"
 #include "game/core/UIManager.h"
 #include "game/meta/CanvasFloatingCurrency.h"
+#include "game/runner/CameraCon.h"
+#include "game/runner/InputSupreme.h"
+#include "game/runner/MapSoloQueue.h"
+#include "game/runner/PlayerCon.h"
+#include "game/runner/StandIns.h"
 #include "game/screens/CanvasGamePlay.h"
-#include "game/screens/RunSeams.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/track/Pixie.h"
 
 void CanvasMainMenu::describe(rs::FieldList<CanvasMainMenu>& f) {
@@ -110,7 +115,7 @@ void CanvasMainMenu::OnOpenCanvas() {
     if (tutObject) tutObject->setActive(!prefs.has(KEY));
     if (GrandManager::ins && GrandManager::ins->IsInstaShowroom) {
         rs::Ref<CanvasMainMenu> self(this);
-        RunSeams::call(RunSeams::setOnCloseHome, [self] {
+        callStandIn(HouseStandIn::setOnCloseHome, [self] {
             if (self) self->ShowBanner();
         });
         OnCLickShowRoom();
@@ -163,19 +168,20 @@ void CanvasMainMenu::ShowBanner() {
 }
 
 void CanvasMainMenu::OnClickStartRunning() {
-    RunSeams::call(RunSeams::startRunning);
-    RunSeams::call(RunSeams::resetInput);
-    RunSeams::call(RunSeams::cameraFollow);
+    if (PlayerCon* player = PlayerCon::ins.get()) player->StartRunning();
+    InputSupreme::ResetInput();
+    if (CameraCon* cam = CameraCon::ins.get()) cam->StartFollow();
     if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) hud->EnableCarValue(true);
     CanvasFloatingCurrency::SetDisplayState(CurrencyDisplayState::OnlyMoney);
     CanvasFloatingCurrency::ShiftingLeveltext();
     if (DataManager::ins) DataManager::ins->LogStart();
-    RunSeams::call(RunSeams::driverJump);
+    callStandIn(DriverFigureStandIn::driverJump);
     if (canvasGroup) canvasGroup->interactable = false;
     if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) {
-        if (RunSeams::ask(RunSeams::isSurvivalLevel))
+        MapInstance* map = MapInstance::Cur.get();
+        if (map && map->isSurvival)
             hud->IntoSurvival();
-        else if (RunSeams::ask(RunSeams::isSoloQueueLevel))
+        else if (dynamic_cast<MapSoloQueue*>(map))
             hud->IntoSoloQ();
     }
     if (tutObject) tutObject->setActive(false);
@@ -208,12 +214,12 @@ void CanvasMainMenu::OnCloseCanvas() { handTween.kill(); }
 
 void CanvasMainMenu::OnCLickShowRoom() {
     click();
-    RunSeams::call(RunSeams::enterHouse);
+    callStandIn(HouseStandIn::enterHouse);
 }
 
 void CanvasMainMenu::OnClickHumanShop() {
     click();
-    RunSeams::call(RunSeams::openCharacterShop);
+    callStandIn(CharacterShopStandIn::openCharacterShop);
 }
 
 void CanvasMainMenu::OnClickPixie() {
@@ -223,7 +229,7 @@ void CanvasMainMenu::OnClickPixie() {
 
 void CanvasMainMenu::requestPixieVideo(void (CanvasMainMenu::*onRewarded)()) {
     click();
-    RunSeams::call(RunSeams::logRewardButton, "ads_reward_show_tinkerbell");
+    if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_tinkerbell();
     rs::Ref<CanvasMainMenu> self(this);
     if (AdsManager::Ins)
         AdsManager::Ins->ShowRewardedAd(
@@ -236,7 +242,7 @@ void CanvasMainMenu::requestPixieVideo(void (CanvasMainMenu::*onRewarded)()) {
 
 void CanvasMainMenu::OnPixieRewarded() {
     if (!Pixie::cur) return;
-    RunSeams::call(RunSeams::releasePixie);
+    callStandIn(PixieStandIn::releasePixie);
     if (magicButtonObject) magicButtonObject->setActive(false);
 }
 

@@ -27,8 +27,10 @@ constexpr double kWeavePeriod = 7.0;
 Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     engine.system<rs::Input>();
     engine.system<rs::Screen>();
-    chooseSide = ChooseGates;
+    chooseSide = [this](const PlayerCon& player, double time) { return ChooseGates(player, time); };
 }
+
+Autoplayer::~Autoplayer() = default;
 
 // --- Choosing gates --------------------------------------------------------------------------
 
@@ -124,9 +126,11 @@ void gather(const rs::Engine& e, std::vector<rs::Ref<T>>& out) {
     for (T* t : e.findObjectsOfType<T>(true)) out.emplace_back(t);
 }
 
+}  // namespace
+
 // The level's gates, looked up once per level: a scan of the whole scene every frame would cost
 // more than the rest of the frame's logic.
-struct GateIndex {
+struct Autoplayer::GateIndex {
     rs::Ref<PlayerCon> player;
     std::vector<rs::Ref<Gate>> parts;
     std::vector<rs::Ref<FormulaGate>> formulas;
@@ -152,10 +156,9 @@ struct GateIndex {
     }
 };
 
-}  // namespace
-
 float Autoplayer::ChooseGates(const PlayerCon& player, double time) {
-    static GateIndex index;
+    if (!gates_) gates_ = std::make_unique<GateIndex>();
+    GateIndex& index = *gates_;
     index.refreshFor(player);
     const rs::Transform& t = player.transform();
     const View view{t.position(), t.right(), t.forward()};
@@ -234,9 +237,9 @@ void Autoplayer::onStage(rs::FrameStage stage) {
     if (!playing_) return;
     PlayerCon* player = PlayerCon::ins.get();
     const double now = engine_.time().unscaledTime;
-    if (player != player_) {
+    if (player != player_.get()) {
         // A new level (or none): lift the finger and look before the first tap.
-        player_ = player;
+        player_ = rs::Ref<PlayerCon>(player);
         if (down_) release();
         waitUntil_ = now + kLookSeconds;
         return;

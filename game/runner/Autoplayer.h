@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
@@ -12,6 +13,7 @@ class PlayerCon;
 class Autoplayer : public rs::EngineSystem {
 public:
     explicit Autoplayer(rs::Engine& engine);
+    ~Autoplayer() override;
 
     void setPlaying(bool on) { playing_ = on; }
     bool playing() const { return playing_; }
@@ -25,7 +27,7 @@ public:
     static float GentleWeave(const PlayerCon& player, double time);
     // The chooser the bot starts with: lines the car up with the best gate of the next row ahead
     // (green over red, a part the car lacks, more money), weaving gently where no gate is near.
-    static float ChooseGates(const PlayerCon& player, double time);
+    float ChooseGates(const PlayerCon& player, double time);
 
     void onStage(rs::FrameStage stage) override;
 
@@ -43,5 +45,7 @@ private:
     bool down_ = false;
     rs::Vec2 finger_{0, 0};
     double waitUntil_ = -1.0;  // unscaled time before which the bot does nothing new
-    const void* player_ = nullptr;  // the controller last seen, to notice a new level
+    rs::Ref<PlayerCon> player_;  // the controller last seen, to notice a new level
+    struct GateIndex;
+    std::unique_ptr<GateIndex> gates_;  // the level's gates, gathered once per level
 };

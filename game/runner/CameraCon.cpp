@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/tween/TweenManager.h"
+#include "game/runner/PlayerCon.h"
 
 namespace {
 // Stopping a shake eases back to the rest angle instead of freezing off-centre.
@@ -23,16 +24,23 @@ float CameraCon::TallScreenFactor(int width, int height) {
     return r > kWidestRatio ? r / kWidestRatio : 1.0f;
 }
 
+CameraCon::FollowedRun CameraCon::Followed() {
+    const PlayerCon* p = PlayerCon::ins.get();
+    if (!p) return {};
+    rs::Transform* node = p->CamFollowTrans ? &p->CamFollowTrans->transform() : &p->gameObject().transform();
+    return {node, p->CurSide};
+}
+
 void CameraCon::start() {
     const rs::Screen& screen = engine().system<rs::Screen>();
     offset *= TallScreenFactor(screen.width(), screen.height());
-    const FollowedRun run = followedRun ? followedRun() : FollowedRun{};
+    const FollowedRun run = Followed();
     if (run.node) transform().setPositionAndRotation(run.node->position() + offset, rs::quatFromEuler(eulerAngle));
 }
 
 void CameraCon::lateUpdate() {
     if (!isFollow) return;
-    const FollowedRun run = followedRun ? followedRun() : FollowedRun{};
+    const FollowedRun run = Followed();
     if (!run.node) return;
     const float dt = static_cast<float>(engine().time().deltaTime);
     cur += (run.side * camFollowPercent - cur) * std::clamp(dt * camMoveSpeed, 0.0f, 1.0f);

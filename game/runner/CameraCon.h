@@ -24,14 +24,14 @@ public:
             .field("partShowcaseTrans", &CameraCon::partShowcaseTrans);
     }
 
-    // What the rig follows, read every frame: the node (the player controller's CamFollowTrans,
-    // or its own node before that is set) and the car's lateral position (CurSide). The player
-    // controller installs it; without it the rig stays where it is.
+    // What the rig follows, read every frame from the player controller: its CamFollowTrans (or
+    // its own node before that is set) and the car's lateral position (CurSide). Without a player
+    // controller the rig stays where it is.
     struct FollowedRun {
         rs::Transform* node = nullptr;
         float side = 0.0f;
     };
-    inline static std::function<FollowedRun()> followedRun;
+    static FollowedRun Followed();
 
     // The shake of one strength: seconds per cycle, degrees, shakes per second.
     struct ShakeSettings {
@@ -54,6 +54,12 @@ public:
     rs::Vec3 AddictionRotate{0.0f};
     rs::Ref<rs::GameObject> partShowcaseTrans;
     int curMaxStrength = 0;
+
+    // The rig's part-showcase anchor, where new parts pause on their way to the car; null without a rig.
+    static rs::Transform* ShowcaseAnchor() {
+        CameraCon* rig = ins.get();
+        return rig && rig->partShowcaseTrans ? &rig->partShowcaseTrans->transform() : nullptr;
+    }
 
     void StartFollow() {
         isFollow = true;

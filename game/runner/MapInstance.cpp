@@ -2,9 +2,31 @@
 
 #include <limits>
 
+#include "engine/content/ContentError.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "game/core/AssetHolder.h"
 #include "game/core/GameContent.h"
+#include "game/core/UIManager.h"
+#include "game/meta/CanvasMainMenu.h"
+#include "game/screens/CanvasGamePlay.h"
+
+namespace {
+template <class T>
+void openScreen() {
+    try {
+        UIManager::ins->OpenUI<T>();
+    } catch (const rs::ContentError& e) {
+        for (const rs::ContentIssue& issue : e.issues()) rs::log::error(issue.text());
+    }
+}
+}  // namespace
+
+void MapInstance::OpenLevelScreens() {
+    if (!UIManager::ins) return;
+    openScreen<CanvasGamePlay>();
+    openScreen<CanvasMainMenu>();
+}
 
 rs::GameObject* MapInstance::SetupNewCar(rs::Transform& initTrans) {
     const AssetHolder* assets = AssetHolder::ins.get();

@@ -53,4 +53,8 @@ public:
     // The run's waypoints in world space: the road path from the point nearest `from` on, ending
     // at lastRoadPos.
     std::vector<rs::Vec3> RunWaypoints(const rs::Vec3& from) const;
+
+protected:
+    // The HUD and the main menu; a screen whose content is broken is left out with a message.
+    void OpenLevelScreens();
 };

@@ -1,6 +1,5 @@
 #pragma once
 #include "game/runner/MapInstance.h"
-#include "game/runner/PlayerSeams.h"
 
 // The ordinary building levels; the flags choose the ending (emoji, fat man, walls, drag race,
 // or the formula show when none is set).
@@ -27,7 +26,7 @@ public:
     }
 
     // The ending stage's set-up is the endings' work (seam); the screens open here.
-    void SettingUp() override { PlayerSeams::call(PlayerSeams::openLevelScreens); }
+    void SettingUp() override { OpenLevelScreens(); }
     // Seam: the endings take over here once they exist; until then the level ends at the road's end.
     void EndRunning() override {}
 };

@@ -6,19 +6,37 @@
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
+#include "game/car/Car.h"
 #include "game/core/AssetHolder.h"
 #include "game/core/CanvasLoading.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameContent.h"
+#include "game/core/UIManager.h"
 #include "game/core/Variables.h"
+#include "game/meta/CanvasFloatingCurrency.h"
+#include "game/meta/CanvasMainMenu.h"
+#include "game/runner/CameraCon.h"
+#include "game/runner/InputSupreme.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/MapSoloQueue.h"
-#include "game/runner/PlayerSeams.h"
+#include "game/runner/StandIns.h"
+#include "game/screens/CanvasGamePlay.h"
 #include "game/services/AnalyticsManager.h"
 
 namespace {
-using S = PlayerSeams;
 constexpr const char* kInToGame = "InToGame";
+Car* car() { return Car::cur.get(); }
+
+void pitchUp() { callStandIn(EngineSoundStandIn::pitchUp); }
+void pitchDown(bool isEnd) { callStandIn(EngineSoundStandIn::pitchDown, isEnd); }
+
+// The top bar at the level start: money only, with its settings button.
+void openTopBar() {
+    if (!UIManager::ins || !UIManager::ins->OpenUI<CanvasFloatingCurrency>()) return;
+    CanvasFloatingCurrency::SetDisplayState(CurrencyDisplayState::OnlyMoney);
+    CanvasFloatingCurrency::SetSettingButton(true);
+}
+bool isMenuOpen() { return UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasMainMenu>(); }
 }  // namespace
 
 void PlayerCon::awake() {
@@ -29,10 +47,13 @@ void PlayerCon::awake() {
 
 void PlayerCon::start() {
     rs::Engine& e = engine();
-    S::call(S::hideCollapsibleBlock);
+    callStandIn(CollapsibleBannerStandIn::hideCollapsibleBlock);
     if (AudioManager* audio = AudioManager::ins.get()) audio->PlayMusic(MusicType::BGM_Gameplay);
 
     const int level = DataManager::ins ? DataManager::ins->gameData.level : 0;
+    rs::Prefs& prefs = e.system<rs::Services>().prefs();
+    // Read before the map's set-up: the main menu it opens marks the first launch as seen.
+    const bool veryFirstRun = level == 0 && !prefs.has(kInToGame);
     GameContent* content = e.findSystem<GameContent>();
     MapInstance* map = nullptr;
     if (const AssetHolder* assets = AssetHolder::ins.get(); assets && content) {
@@ -43,24 +64,29 @@ void PlayerCon::start() {
             rs::GameObject& car = content->instantiate(assets->cars[carType], &parentMoveTrans->transform());
             car.transform().setPositionAndRotation(rs::Vec3(0.0f), rs::Quat(1, 0, 0, 0));
             carObject = rs::Ref<rs::GameObject>(&car);
-            S::call(S::carCreated, car, *parentMoveTrans);
+            if (Car* c = car.getComponent<Car>()) {
+                Car::cur = rs::Ref<Car>(c);
+                c->parentMoveTrans = parentMoveTrans;
+            }
         }
     }
-    S::call(S::openTopBar);
-    S::call(S::setupDriver);
+    openTopBar();
+    callStandIn(DriverFigureStandIn::setupDriver);
     if (map) map->SettingUp();
-    // Without a main menu the first tap starts the run as the menu would.
-    if (!(S::isMenuOpen && S::isMenuOpen()))
-        S::call(S::assignOnFirstClickAction, [self = rs::Ref<PlayerCon>(this)] {
+    // Without a main menu the first tap starts the run as the menu would. A menu that already
+    // started the run (a first launch) has handed the first tap to the steering hint.
+    InputSupreme* input = InputSupreme::cur.get();
+    if (input && !isMenuOpen() && !isMovable)
+        input->AssignOnFirstClickAction([self = rs::Ref<PlayerCon>(this)] {
             if (!self || self->isMovable) return;
             self->StartRunning();
-            S::call(S::resetInput);
-            S::call(S::startLevelWithoutMenu);
+            InputSupreme::ResetInput();
+            if (CameraCon* cam = CameraCon::ins.get()) cam->StartFollow();
+            if (DataManager* data = DataManager::ins.get()) data->LogStart();
         });
     CamFollowTrans = rs::Ref<rs::GameObject>(&gameObject());
 
-    rs::Prefs& prefs = e.system<rs::Services>().prefs();
-    if (level > 0 || prefs.has(kInToGame)) {
+    if (!veryFirstRun) {
         CurSide = TarSide = sideOffset;
         SteeringStep(0.0f, 0.0f);
     }
@@ -75,9 +101,9 @@ void PlayerCon::start() {
 
 void PlayerCon::update() {
     if (!isMovable) return;
-    SteeringStep(S::sideDiff ? S::sideDiff() : 0.0f, static_cast<float>(engine().time().deltaTime));
-    S::call(S::rotateCar, TarSide, CurSide);
-    if (!IsLockFinger && curRunTween.isActive()) FingerStep(S::isFingerOnHold && S::isFingerOnHold());
+    SteeringStep(InputSupreme::sideDiff, static_cast<float>(engine().time().deltaTime));
+    if (Car* c = car()) c->RotateCar(TarSide, CurSide);
+    if (!IsLockFinger && curRunTween.isActive()) FingerStep(InputSupreme::IsFingerOnHold);
 }
 
 void PlayerCon::SteeringStep(float sideDiff, float dt) {
@@ -96,13 +122,8 @@ void PlayerCon::SteeringStep(float sideDiff, float dt) {
 void PlayerCon::FingerStep(bool isFingerHeld) {
     if (!isRunNormal) {
         if (!isFingerHeld) return;
-        slowDownTween.kill();
-        curRunTween.setTimeScale(FullSpeed());
-        S::call(S::pauseTire, false);
-        S::call(S::enableCarTrail, true);
-        isRunNormal = true;
-        S::call(S::pitchUp);
-        S::call(S::turnCarBackLight, false);
+        KeepOnGoing();
+        if (Car* c = car()) c->TurnCarBackLight(false);
         return;
     }
     if (isFingerHeld) return;
@@ -112,23 +133,20 @@ void PlayerCon::FingerStep(bool isFingerHeld) {
                         .fromTo<float>(FullSpeed(), 0.0f, kBrakeSeconds,
                                        [this](float v) {
                                            curRunTween.setTimeScale(v);
-                                           S::call(S::setTireSpeed, v);
+                                           if (Car* c = car()) c->SetTireSpeed(v);
                                        })
                         .setLink(gameObject());
     isRunNormal = false;
-    S::call(S::pitchDown, false);
-    S::call(S::turnCarBackLight, true);
+    pitchDown(false);
+    if (Car* c = car()) c->TurnCarBackLight(true);
 }
 
 void PlayerCon::StartRunning() {
     isMovable = true;
     IsLockFinger = false;
-    S::call(S::pauseTire, false);
-    S::call(S::enableCarTrail, true);
-    S::call(S::setInputPause, false);
-    S::call(S::pitchUp);
-    S::call(S::countingStar, true);
-    isRunNormal = true;
+    InputSupreme::LockInput(false);
+    CanvasGamePlay::CountingStar(true);
+    KeepOnGoing();
 
     curRunTween.kill();
     rs::Transform& self = transform();
@@ -152,33 +170,37 @@ void PlayerCon::StartRunning() {
 void PlayerCon::OnRoadEnd() {
     curRunTween = {};
     IsEndRunning = true;
-    S::call(S::pitchDown, true);
+    pitchDown(true);
     if (MapInstance* map = MapInstance::Cur.get()) map->EndRunning();
-    S::call(S::offSurvival);
-    S::call(S::offSoloQ);
-    S::call(S::countingStar, false);
+    if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) {
+        hud->OffSurvival();
+        hud->OffSoloQ();
+    }
+    CanvasGamePlay::CountingStar(false);
     ++roadEndsReached;
 }
 
 void PlayerCon::PauseRunning(bool isPause) {
-    curRunTween.setTimeScale(isPause ? 0.0f : FullSpeed());
     isMovable = !isPause;
-    S::call(S::pauseTire, isPause);
-    S::call(S::enableCarTrail, !isPause);
-    S::call(S::setInputPause, isPause);
-    if (isPause)
-        S::call(S::pitchDown, false);
-    else
-        S::call(S::pitchUp);
+    InputSupreme::LockInput(isPause);
+    if (!isPause) return KeepOnGoing();
+    curRunTween.setTimeScale(0.0f);
+    if (Car* c = car()) {
+        c->PauseTire(true);
+        c->EnableCarTrail(false);
+    }
+    pitchDown(false);
 }
 
 void PlayerCon::KeepOnGoing() {
     slowDownTween.kill();
     curRunTween.setTimeScale(FullSpeed());
-    S::call(S::pauseTire, false);
-    S::call(S::enableCarTrail, true);
+    if (Car* c = car()) {
+        c->PauseTire(false);
+        c->EnableCarTrail(true);
+    }
     isRunNormal = true;
-    S::call(S::pitchUp);
+    pitchUp();
 }
 
 void PlayerCon::KnockBack() {
@@ -198,8 +220,8 @@ void PlayerCon::KnockBack() {
 }
 
 void PlayerCon::SmoothStop(float tarX) {
-    S::call(S::resetInput);
-    S::call(S::setInputPause, true);
+    InputSupreme::ResetInput();
+    InputSupreme::LockInput(true);
     TarSide = tarX;
 }
 

@@ -6,10 +6,6 @@
 #include "game/runner/PathHolder.h"
 #include "game/runner/WorldLabel.h"
 
-// Links the run to the subsystems beside it (RunnerWiring.cpp, RunnerScreenWiring.cpp).
-void wireRunnerSeams();
-void wireRunnerScreens();
-
 void registerRunnerComponents(rs::ComponentRegistry& r) {
     r.registerComponent<MapInstance>("MapInstance");
     r.registerComponent<MapTunning>("MapTunning");
@@ -18,6 +14,4 @@ void registerRunnerComponents(rs::ComponentRegistry& r) {
     r.registerComponent<PathHolder>("PathHolder");
     r.registerComponent<MoveSideWay>("MoveSideWay");
     r.registerComponent<WorldLabel>("WorldLabel");
-    wireRunnerSeams();
-    wireRunnerScreens();
 }

@@ -10,7 +10,10 @@
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/core/Timer.h"
 #include "game/meta/CanvasFloatingCurrency.h"
-#include "game/screens/RunSeams.h"
+#include "game/runner/InputSupreme.h"
+#include "game/runner/MapSoloQueue.h"
+#include "game/runner/PlayerCon.h"
+#include "game/runner/StandIns.h"
 #include "game/services/AdsManager.h"
 
 void CanvasGamePlay::describe(rs::FieldList<CanvasGamePlay>& f) {
@@ -43,6 +46,11 @@ void CanvasGamePlay::describe(rs::FieldList<CanvasGamePlay>& f) {
 }
 
 namespace {
+bool isSurvivalLevel() { return MapInstance::Cur && MapInstance::Cur->isSurvival; }
+MapSoloQueue* soloQueueLevel() { return dynamic_cast<MapSoloQueue*>(MapInstance::Cur.get()); }
+void pauseRunning(bool isPause) {
+    if (PlayerCon* p = PlayerCon::ins.get()) p->PauseRunning(isPause);
+}
 constexpr float kSurvivalCornerScale = 0.24f;
 constexpr float kSoloQCornerScale = 0.47f;
 }  // namespace
@@ -68,7 +76,7 @@ void CanvasGamePlay::start() {
 void CanvasGamePlay::OnOpenCanvas() {
     cur = rs::Ref<CanvasGamePlay>(this);
     CanvasFloatingCurrency::EnableLevelText(true);
-    isCarValueAvailable = !RunSeams::ask(RunSeams::isSoloQueueLevel);
+    isCarValueAvailable = !soloQueueLevel();
     EnableCarValue(false);
     if (tutObject) tutObject->setActive(false);
     SetupSurvival();
@@ -82,7 +90,10 @@ void CanvasGamePlay::onDestroy() {
 void CanvasGamePlay::EnableCarValue(bool isOn) {
     const bool shown = isOn && isCarValueAvailable;
     const int value = DataManager::ins ? DataManager::ins->gameData.curCarValue : 0;
-    RunSeams::call(RunSeams::showCarValueLabel, shown, shown ? std::to_string(value) + DOLLAR : std::string());
+    PlayerCon* p = PlayerCon::ins.get();
+    if (!p) return;
+    if (p->carValueObject) p->carValueObject->setActive(shown);
+    if (shown && p->carValueText) p->carValueText->text = std::to_string(value) + DOLLAR;
 }
 
 void CanvasGamePlay::AddCarValue(int value) {
@@ -91,8 +102,8 @@ void CanvasGamePlay::AddCarValue(int value) {
     int& carValue = DataManager::ins->gameData.curCarValue;
     const int old = carValue;
     carValue = std::max(0, old + value);
-    RunSeams::call(RunSeams::addCarValue, carValue, old);
-    RunSeams::call(RunSeams::onCarValueChanged);
+    if (PlayerCon* p = PlayerCon::ins.get()) p->AddCarValue(carValue, old);
+    callStandIn(EmojiEndingStandIn::onCarValueChanged);
 }
 
 // --- Idle advertisement ------------------------------------------------------------------------
@@ -179,16 +190,16 @@ void CanvasGamePlay::TweeningSoloQ(float per) {
 }
 
 void CanvasGamePlay::SetupSurvival() {
-    if (survivalObject) survivalObject->setActive(RunSeams::ask(RunSeams::isSurvivalLevel));
+    if (survivalObject) survivalObject->setActive(isSurvivalLevel());
     if (survivalRect) survivalRect->transform().setLocalScale(rs::Vec3(0));
     TweeningSurvival(0);
 }
 
 void CanvasGamePlay::SetupSoloQ() {
-    const bool solo = RunSeams::ask(RunSeams::isSoloQueueLevel);
-    if (soloQObject) soloQObject->setActive(solo);
-    if (solo && RunSeams::targetBuild) {
-        const rs::Sprite target = RunSeams::targetBuild();
+    const MapSoloQueue* solo = soloQueueLevel();
+    if (soloQObject) soloQObject->setActive(solo != nullptr);
+    if (solo) {
+        const rs::Sprite target = solo->targetBuild;
         if (bigPicSoloQIconImage) bigPicSoloQIconImage->sprite = target;
         if (smallPicSoloQIconImage) smallPicSoloQIconImage->sprite = target;
     }
@@ -197,7 +208,7 @@ void CanvasGamePlay::SetupSoloQ() {
 }
 
 void CanvasGamePlay::IntoCard(rs::RectTransform* rect, void (CanvasGamePlay::*tweening)(float)) {
-    RunSeams::call(RunSeams::pauseRunning, true);
+    pauseRunning(true);
     if (!rect) return;
     rs::TweenManager& tweens = engine().system<rs::TweenManager>();
     rs::Ref<CanvasGamePlay> self(this);
@@ -207,7 +218,7 @@ void CanvasGamePlay::IntoCard(rs::RectTransform* rect, void (CanvasGamePlay::*tw
             [self] { return !self || self->engine().system<rs::Input>().pointerPressedThisFrame(); },
             [self, tweening] {
                 if (!self) return;
-                RunSeams::call(RunSeams::pauseRunning, false);
+                pauseRunning(false);
                 self->cardTween_ = self->engine()
                                        .system<rs::TweenManager>()
                                        .fromTo<float>(0.0f, 1.0f, 0.48,
@@ -257,7 +268,8 @@ void CanvasGamePlay::TurnOnTut() {
 }
 
 void CanvasGamePlay::AssignFirstClick(std::function<void()> action) {
-    if (RunSeams::assignOnFirstClickAction) return RunSeams::assignOnFirstClickAction(std::move(action));
+    if (InputSupreme* input = InputSupreme::cur.get()) return input->AssignOnFirstClickAction(std::move(action));
+    // Without the run's touch surface the next press the engine reports runs it.
     rs::Engine& e = rs::Engine::current();
     Timer::ScheduleCondition([&e] { return e.system<rs::Input>().pointerPressedThisFrame(); }, std::move(action));
 }

@@ -34,6 +34,9 @@ public:
     void check_point_end(int check_point);
     void start_loading();
     void end_loading(double duration);
+    // Rewarded-button events, sent just before the button asks for its video.
+    void ads_reward_show_gold() { send("ads_reward_show_gold", {}); }
+    void ads_reward_show_tinkerbell() { send("ads_reward_show_tinkerbell", {}); }
 
     void fetch(std::function<void(bool)> completionHandler);
     void RefrectProperties();

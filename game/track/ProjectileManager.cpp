@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "game/car/CarSeams.h"
 #include "game/core/GameContent.h"
 
 void ProjectileManager::describe(rs::FieldList<ProjectileManager>& f) {
@@ -14,9 +13,6 @@ void ProjectileManager::awake() {
     SingleTons<ProjectileManager>::awake();
     if (!isAwakable) return;
     grandPool.assign(kProjectileTypeCount, {});
-    CarSeams::popRayFlare = [](const rs::Vec3& position) {
-        if (ProjectileManager::ins) ProjectileManager::ins->Pop(ProjectileType::RayFlare, position);
-    };
 }
 
 ProjectileVariation* ProjectileManager::create(ProjectileType projectileType) {

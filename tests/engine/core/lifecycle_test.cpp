@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,57 @@ TEST(Queries, FindByNameAndTypeSkipsInactive) {
     EXPECT_EQ(e.find("b"), &b);
     EXPECT_EQ(e.findObjectOfType<Recorder>()->id, "b");
     EXPECT_EQ(e.findObjectsOfType<Recorder>(true).size(), 2u);
+}
+
+// A system that writes each stage it is given, after the stage's component hooks of the frame.
+struct StageJournal : EngineSystem {
+    StageJournal(std::vector<std::string>& journal, std::string id) : journal(journal), id(std::move(id)) {}
+    void onStage(FrameStage stage) override {
+        static const char* const kNames[] = {"input",      "start",   "update",    "timers", "tweens",
+                                             "lateUpdate", "physics", "preRender", "render", "endOfFrame"};
+        journal.push_back(id + "." + kNames[static_cast<int>(stage)]);
+    }
+    std::vector<std::string>& journal;
+    std::string id;
+};
+template <char Id>
+struct NamedJournal : StageJournal {
+    explicit NamedJournal(Engine&) : StageJournal(*journalOf(), std::string(1, Id)) {}
+    static std::vector<std::string>*& journalOf() {
+        static std::vector<std::string>* j = nullptr;
+        return j;
+    }
+};
+
+TEST(FrameOrder, EveryStageRunsItsComponentsThenTheSystemsInTheOrderBootRegisteredThem) {
+    std::vector<std::string> journal;
+    NamedJournal<'a'>::journalOf() = &journal;
+    NamedJournal<'b'>::journalOf() = &journal;
+    Engine e;
+    e.registerSystems<NamedJournal<'b'>, NamedJournal<'a'>>();
+    e.createGameObject("r").addComponent<Recorder>(journal);
+    e.scheduler().after(e.createGameObject("host"), 0.0, [&] { journal.push_back("timer"); });
+    journal.clear();
+    e.tick(1.0 / 60);
+    const std::vector<std::string> frame{
+        "b.input",   "a.input",   "r.start",      "b.start",      "a.start",   "r.update",   "b.update",
+        "a.update",  "timer",     "b.timers",     "a.timers",     "b.tweens",  "a.tweens",   "r.late",
+        "b.lateUpdate", "a.lateUpdate", "b.physics", "a.physics", "b.preRender", "a.preRender", "b.render",
+        "a.render",  "b.endOfFrame", "a.endOfFrame"};
+    EXPECT_EQ(journal, frame);
+}
+
+TEST(FrameOrder, ASystemBootDidNotRegisterIsACallerMistake) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are off in this build";
+#else
+    std::vector<std::string> journal;
+    NamedJournal<'a'>::journalOf() = &journal;
+    NamedJournal<'b'>::journalOf() = &journal;
+    Engine e;
+    e.registerSystems<NamedJournal<'a'>>();
+    EXPECT_DEATH(e.system<NamedJournal<'b'>>(), "boot did not register");
+#endif
 }
 
 TEST(ApplicationEvents, ReachActiveComponents) {

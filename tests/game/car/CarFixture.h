@@ -10,9 +10,12 @@
 #include "engine/render/Shader.h"
 #include "engine/render/ShapeRenderer.h"
 #include "game/car/Car.h"
-#include "game/car/CarSeams.h"
 #include "game/car/CartPartSO.h"
 #include "game/car/VehiclePart.h"
+#include "game/core/GameContent.h"
+#include "game/runner/CameraCon.h"
+#include "game/runner/MapInstance.h"
+#include "game/track/ProjectileManager.h"
 
 namespace cartest {
 
@@ -43,21 +46,42 @@ class CarFixture : public ::testing::Test {
 protected:
     rs::Engine e;
 
-    void SetUp() override {
-        rs::Shader::clearGlobals();
-        clearSeams();
-    }
+    void SetUp() override { rs::Shader::clearGlobals(); }
     void TearDown() override {
-        clearSeams();
         rs::Shader::clearGlobals();
         Car::cur.reset();
+        CameraCon::ins.reset();
+        ProjectileManager::ins.reset();
+        MapInstance::Cur.reset();
     }
-    static void clearSeams() {
-        CarSeams::popRayFlare = nullptr;
-        CarSeams::partShowcaseTrans = nullptr;
-        CarSeams::opponentCar = nullptr;
-        CarSeams::isFingerHeld = nullptr;
-        CarSeams::decalTexture = nullptr;
+
+    // The gameplay scene's effects pool, with a ray-flare template that stays up for the test.
+    ProjectileManager& effectsPool() {
+        GameContent& content = e.system<GameContent>();
+        content.templates().loadString("FxRayFlare", R"({"name": "RayFlare", "components": [
+            {"type": "ProjectileVariation", "fields": {"projectileType": "RayFlare", "lifeTime": 30}}]})");
+        rs::GameObject& m = e.createGameObject("ProjectileManager");
+        m.setActive(false);
+        ProjectileManager& pool = m.addComponent<ProjectileManager>();
+        pool.projectileSO.projectiles.assign(kProjectileTypeCount, "FxRayFlare");
+        m.setActive(true);
+        return pool;
+    }
+    // The gameplay camera rig with its part-showcase node at `at`.
+    rs::GameObject& cameraRig(rs::Vec3 at) {
+        rs::Engine::AwakeBatch batch(e);
+        rs::GameObject& rig = e.createGameObject("CameraCon");
+        rs::GameObject& showcase = node("PartShowcase", rig);
+        showcase.transform().setPosition(at);
+        rig.addComponent<CameraCon>().partShowcaseTrans = &showcase;
+        return showcase;
+    }
+    // Where each ray flare that popped stands.
+    std::vector<rs::Vec3> flares() const {
+        std::vector<rs::Vec3> at;
+        for (ProjectileVariation* v : e.findObjectsOfType<ProjectileVariation>())
+            if (v->projectileType == ProjectileType::RayFlare) at.push_back(v->transform().position());
+        return at;
     }
 
     void seconds(double s) { e.runFrames(static_cast<int>(std::ceil(s / kFrame - 1e-6)), kFrame); }

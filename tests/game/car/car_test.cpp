@@ -176,12 +176,15 @@ TEST_F(TireSwapTest, SwappedWheelsLandScaledMirroredAndReactOnce) {
         bool showcase;
     };
     const Case cases[] = {{CarType::Porsche, 1.72f, true}, {CarType::Porsche, 1.72f, false}, {CarType::Jeep, 1.0f, true}};
+    effectsPool();
     for (const Case& c : cases) {
-        rs::GameObject& anchor = e.createGameObject("Showcase");
-        anchor.transform().setPosition({0, 5, -3});
-        if (c.showcase) CarSeams::partShowcaseTrans = [&anchor] { return &anchor.transform(); };
-        int flares = 0;
-        CarSeams::popRayFlare = [&flares](const Vec3&) { ++flares; };
+        rs::GameObject* rig = nullptr;
+        rs::GameObject* anchor = nullptr;
+        if (c.showcase) {
+            anchor = &cameraRig({0, 5, -3});
+            rig = &anchor->transform().parent()->gameObject();
+        }
+        const size_t flaresBefore = flares().size();
         auto& car = makeCar<CountingCar<>>(c.type);
         const auto oldWheels = car.tireRootTransList;
         const Vec3 oldPos = oldWheels[1]->transform().localPosition();
@@ -190,11 +193,11 @@ TEST_F(TireSwapTest, SwappedWheelsLandScaledMirroredAndReactOnce) {
         EXPECT_EQ(car.curTirePart, V::Part_40);
         seconds(0.3);
         if (c.showcase) {
-            EXPECT_EQ(list[2]->transform().parent(), &anchor.transform());
+            EXPECT_EQ(list[2]->transform().parent(), &anchor->transform()) << "waits at the rig's showcase";
         }
         seconds(1.0);
         EXPECT_EQ(car.reactions, 1);
-        EXPECT_EQ(flares, 4);
+        EXPECT_EQ(flares().size() - flaresBefore, 4u) << "a flare pops on each landed wheel";
         for (size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(car.tireRootTransList[i], list[i]);
             EXPECT_EQ(list[i]->transform().parent(), oldWheels[i]->transform().parent());
@@ -204,8 +207,7 @@ TEST_F(TireSwapTest, SwappedWheelsLandScaledMirroredAndReactOnce) {
         }
         expectVec(list[1]->transform().localPosition(), oldPos);
         e.destroyImmediate(car.gameObject());
-        e.destroyImmediate(anchor);
-        clearSeams();
+        if (rig) e.destroyImmediate(*rig);
     }
 }
 

@@ -3,7 +3,9 @@
 #include "CarFixture.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/car/ModelIconic.h"
+#include "game/core/GameContent.h"
 #include "game/core/Variables.h"
+#include "tests/game/runner/TouchSurface.h"
 
 namespace {
 
@@ -104,14 +106,17 @@ TEST_F(LooksTest, BrakeLightFollowsTheFingerAndModelsWithoutOneIgnoreIt) {
     car.TurnCarBackLight(false);
     EXPECT_EQ(car.carBackLightMat->getColor(Car::EMIT_COLOR), car.offBackLightColor);
 
-    bool held = false;
-    CarSeams::isFingerHeld = [&held] { return held; };
+    // Cleaning repaints the light as the finger on the run's touch surface has it.
+    touch::makeSurface(e);
+    touch::Finger finger{e};
+    e.runFrames(1);
     car.SwitchToClean();
-    EXPECT_EQ(car.carBackLightMat->getColor(Car::EMIT_COLOR), car.onBackLightColor);
-    held = true;
+    EXPECT_EQ(car.carBackLightMat->getColor(Car::EMIT_COLOR), car.onBackLightColor) << "finger up: braking";
+    finger.down();
+    e.runFrames(1);
     Car& second = makeCar();
     second.SwitchToClean();
-    EXPECT_EQ(second.carBackLightMat->getColor(Car::EMIT_COLOR), second.offBackLightColor);
+    EXPECT_EQ(second.carBackLightMat->getColor(Car::EMIT_COLOR), second.offBackLightColor) << "finger down: driving";
 
     Car& dark = makeCar(CarType::Bike, false);
     EXPECT_FALSE(dark.carBackLightMat);
@@ -154,16 +159,23 @@ TEST_F(LooksTest, DirtFadesGloballyUnlessTheCarGlitters) {
 
 TEST_F(LooksTest, DecalTrailsDecorationsAndGarageOverlays) {
     auto tex = std::make_shared<rs::Texture>();
-    DecalType asked = DecalType::Decal_1;
-    CarSeams::decalTexture = [&](DecalType d) {
-        asked = d;
-        return tex;
-    };
+    // The decal images content registers by the decal's name.
+    auto third = std::make_shared<rs::Image>(2, 2);
+    e.system<GameContent>().assets().add<rs::Image>("Decal_3", third);
     Car& car = makeCar();
     car.SetDecal(DecalType::Decal_3);
-    EXPECT_EQ(asked, DecalType::Decal_3);
-    EXPECT_EQ(car.materials[0]->getTexture(Variables::DECAL), tex);
+    ASSERT_TRUE(car.materials[0]->getTexture(Variables::DECAL));
+    EXPECT_EQ(car.materials[0]->getTexture(Variables::DECAL)->image(), third);
     EXPECT_FALSE(car.materials[1]->hasProperty(Variables::DECAL));
+    Car& other = makeCar();
+    other.SetDecal(DecalType::Decal_3);
+    EXPECT_EQ(other.materials[0]->getTexture(Variables::DECAL), car.materials[0]->getTexture(Variables::DECAL))
+        << "one texture per image, shared by every car";
+    other.SetDecal(DecalType::Decal_2);
+    ASSERT_TRUE(other.materials[0]->getTexture(Variables::DECAL));
+    EXPECT_EQ(other.materials[0]->getTexture(Variables::DECAL)->image(),
+              e.system<GameContent>().assets().find<rs::Image>("Decal_2"))
+        << "each decal its own image";
 
     EXPECT_TRUE(car.carTrailObjects[0]->activeSelf());
     auto& trail = car.carTrailObjects[0]->addComponent<rs::TrailRenderer>();

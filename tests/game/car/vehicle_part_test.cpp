@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CarFixture.h"
+#include "game/runner/MapSoloQueue.h"
 #include "game/car/PartHolder.h"
 
 namespace {
@@ -42,11 +43,8 @@ TEST_F(VehiclePartTest, CreationTakesAnOwnMaterialAndTheMeshCentre) {
 }
 
 TEST_F(VehiclePartTest, BlinkFliesTheHolderToTheShowcaseThenThePartOntoTheBody) {
-    rs::GameObject& anchor = e.createGameObject("Showcase");
-    anchor.transform().setPosition({0, 6, -4});
-    CarSeams::partShowcaseTrans = [&anchor] { return &anchor.transform(); };
-    std::vector<Vec3> flares;
-    CarSeams::popRayFlare = [&flares](const Vec3& p) { flares.push_back(p); };
+    effectsPool();
+    rs::GameObject& anchor = cameraRig({0, 6, -4});
     auto& car = makeCar<CountingCar<>>();
     Car::cur = &car;
     rs::GameObject& holderObject = e.createGameObject("Holder");
@@ -72,9 +70,9 @@ TEST_F(VehiclePartTest, BlinkFliesTheHolderToTheShowcaseThenThePartOntoTheBody) 
     expectVec(part.transform().localScale(), d.localScale);
     EXPECT_NEAR(part.transform().localEulerAngles().y, 90.0f, 0.05f);
     EXPECT_EQ(car.reactions, 1);
-    ASSERT_EQ(flares.size(), 1u);
+    ASSERT_EQ(flares().size(), 1u) << "one flare where the part lands";
     // Where the part landed, before the body's bounce moved it.
-    expectVec(flares[0], Vec3(0, 0.5f, 0.3f) + d.localPosition + part.offsetToRoot * car.GetBodyMul());
+    expectVec(flares()[0], Vec3(0, 0.5f, 0.3f) + d.localPosition + part.offsetToRoot * car.GetBodyMul());
     EXPECT_EQ(holderObject.transform().childCount(), 0);  // left behind, empty
 }
 
@@ -129,7 +127,8 @@ TEST_F(VehiclePartTest, RivalPartsGoToTheOpponentOnly) {
     part.AttachToCar();  // no solo-queue map: nothing happens
     EXPECT_TRUE(player.CurrentParts().empty());
 
-    CarSeams::opponentCar = [&rival] { return &rival; };
+    rs::GameObject& duel = e.createGameObject("Map");
+    duel.addComponent<MapSoloQueue>().opponentCar = &rival;
     part.AttachToCar();
     EXPECT_TRUE(player.CurrentParts().empty());
     EXPECT_EQ(rival.CurrentParts(), std::vector<V>{V::Part_20});

@@ -68,10 +68,18 @@ TEST_F(TimerTest, StopAndKillAll) {
     EXPECT_EQ(runs, 10) << "kill-all stops the root's tasks only";
 }
 
-TEST(TimerKillAll, BeforeAnyRootSchedulingDoesNothing) {
+TEST(TimerKillAll, BeforeAnyRootSchedulingMakesNoRootAndSparesHostTasks) {
     rs::Engine e;
+    Host& host = e.createGameObject("host").addComponent<Host>();
+    int onHost = 0, onRoot = 0;
+    Timer::Schedule(&host, 0.1f, [&] { ++onHost; });
+    const size_t objects = e.objectCount();
     Timer::KillAllTimer();
-    SUCCEED();
+    EXPECT_EQ(e.objectCount(), objects) << "kill-all makes no timer root of its own";
+    Timer::ScheduleSupreme(0.1f, [&] { ++onRoot; });
+    e.runFrames(30);
+    EXPECT_EQ(onHost, 1) << "a host's task is not the root's to kill";
+    EXPECT_EQ(onRoot, 1) << "the root made afterwards schedules as usual";
 }
 
 TEST(TimeSupportTest, DayChangesAtLocalMidnight) {

@@ -512,11 +512,22 @@ TEST(ToolboxCollections, MatrixRowsAndLengthsAndContent) {
     EXPECT_THROW(m(1, 1), std::out_of_range);
 }
 
-TEST(ToolboxCollections, SharedVectors) {
-    EXPECT_EQ(Vector3Pot::one, Vec3(1, 1, 1));
-    EXPECT_EQ(Vector3Pot::forward, rs::axis::forward);
-    EXPECT_EQ(Vector3Pot::GetVector3(1, 2, 3), Vec3(1, 2, 3));
-    EXPECT_EQ(Vector3Pot::tempVector3, Vec3(1, 2, 3));
+TEST(ToolboxCollections, SharedVectorsAreTheEnginesDirections) {
+    // The shared directions are what an unrotated node reports, so code that mixes them with a
+    // transform's own axes agrees with it; a turned node's axes turn away from them.
+    rs::Engine e;
+    rs::Transform& t = e.createGameObject("node").transform();
+    EXPECT_EQ(t.forward(), Vector3Pot::forward);
+    EXPECT_EQ(t.right(), Vector3Pot::right);
+    EXPECT_EQ(t.up(), Vector3Pot::up);
+    EXPECT_EQ(t.localScale(), Vector3Pot::one);
+    t.setLocalEulerAngles({0, 90, 0});
+    EXPECT_NEAR(glm::distance(t.forward(), Vector3Pot::right), 0.0f, 1e-5f) << "yaw 90 faces +X";
+    // The scratch vector holds the last one built.
+    const Vec3 built = Vector3Pot::GetVector3(1, 2, 3);
+    Vector3Pot::GetVector3(4, 5, 6);
+    EXPECT_EQ(built, Vec3(1, 2, 3)) << "a copy, not a view of the scratch vector";
+    EXPECT_EQ(Vector3Pot::tempVector3, Vec3(4, 5, 6));
 }
 
 // --- Animator parameters ---------------------------------------------------------------------
@@ -541,14 +552,21 @@ TEST(ToolboxAnimator, ResetsEveryTriggerAndNothingElse) {
     EXPECT_EQ(a.reset, (std::vector<int>{AnimString::ATTACK, AnimString::DIE}));
 }
 
-TEST(ToolboxAnimator, ParameterHashesAreDistinct) {
+TEST(ToolboxAnimator, ParameterHashIsFnv1aAndTellsTheCharactersParametersApart) {
+    // Published 32-bit FNV-1a test vectors: a wrong offset, prime or order fails them.
+    struct Case {
+        const char* text;
+        uint32_t hash;
+    };
+    for (const Case c : {Case{"", 0x811c9dc5u}, Case{"a", 0xe40c292cu}, Case{"foobar", 0xbf9cf968u}})
+        EXPECT_EQ(static_cast<uint32_t>(StringToHash(c.text)), c.hash) << '"' << c.text << '"';
+    // Two parameters with one hash would fire each other's triggers.
     const std::set<int> all{AnimString::RUN,     AnimString::IDLE,    AnimString::IDLE_1,  AnimString::ATTACK,
                             AnimString::DIE,     AnimString::WIN,     AnimString::GET_HIT, AnimString::WALK,
                             AnimString::JUMP,    AnimString::DANCE,   AnimString::DANCE_1, AnimString::DANCE_2,
                             AnimString::DANCE_3, AnimString::DANCE_4, AnimString::DANCE_5, AnimString::DANCE_6,
                             AnimString::DANCE_7, AnimString::DANCE_8, AnimString::DANCE_9};
     EXPECT_EQ(all.size(), 19u);
-    EXPECT_EQ(StringToHash("GetHit"), AnimString::GET_HIT);
 }
 
 // --- Small components ------------------------------------------------------------------------

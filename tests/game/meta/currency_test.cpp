@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/meta/CanvasSubMoney.h"
 #include "tests/game/screens/ScreenFixture.h"
@@ -109,12 +110,11 @@ TEST_F(Currency, LevelCaptionRestsThenSlidesToItsRunPlace) {
 }
 
 TEST_F(Currency, FailedMoneyVideoReenablesTheButtonAndWatchedOneGivesFiveHundred) {
-    std::vector<std::string> logged;
-    RunSeams::logRewardButton = [&](const std::string& n) { logged.push_back(n); };
     game().money = 10;
     CanvasFloatingCurrency& t = top();
     t.OnCLickMoneyAds();
-    EXPECT_EQ(logged, std::vector<std::string>{"ads_reward_show_gold"});
+    const auto names = eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ads_reward_show_gold"), 1) << "the button's own event, once";
     EXPECT_TRUE(t.moneyButton->interactable);
     EXPECT_EQ(game().money, 10);
     t.moneyButton->interactable = false;

@@ -1,5 +1,10 @@
+#include <algorithm>
 #include "engine/ui/Canvas.h"
+#include "game/core/AssetHolder.h"
 #include "game/core/GrandManager.h"
+#include "game/runner/MapTunning.h"
+#include "game/runner/StandIns.h"
+#include "tests/game/StandInHook.h"
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/meta/CanvasMainMenu.h"
 #include "game/screens/CanvasGamePlay.h"
@@ -29,21 +34,38 @@ TEST(MainMenuBar, BlockOfFourTable) {
     }
 }
 
+// The menu over the run's touch surface and the player controller, as the gameplay scene has them.
 class MainMenu : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        RunSeams::startRunning = [this] { ++starts; };
-        RunSeams::assignOnFirstClickAction = [this](std::function<void()> a) { firstClick = std::move(a); };
+        touch::makeSurface(e);
+        player = &makePlayer();
         ui->OpenUI<CanvasFloatingCurrency>();
+        step();
+    }
+    void TearDown() override {
+        MapInstance::Cur.reset();
+        ScreenFixture::TearDown();
     }
     CanvasMainMenu& openMenu() {
         CanvasMainMenu* m = ui->OpenUI<CanvasMainMenu>();
         EXPECT_NE(m, nullptr);
         return *m;
     }
-    int starts = 0;
-    std::function<void()> firstClick;
+    // The player's first touch on the run's surface.
+    void tap() {
+        finger.down();
+        step();
+        finger.up();
+        step();
+    }
+    long levelStarts() {
+        const auto names = eventNames();
+        return std::count(names.begin(), names.end(), "level_start");
+    }
+    PlayerCon* player = nullptr;
+    touch::Finger finger{e};
 };
 
 TEST_F(MainMenu, LevelEightShowsFiveToEightFullBarAndTheBigMarkerCurrent) {
@@ -61,34 +83,58 @@ TEST_F(MainMenu, LevelEightShowsFiveToEightFullBarAndTheBigMarkerCurrent) {
 TEST_F(MainMenu, FirstLaunchSkipsTheMenuAndStartsWithTheTutorial) {
     CanvasGamePlay* hud = ui->OpenUI<CanvasGamePlay>();
     CanvasMainMenu& m = openMenu();
-    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(player->isMovable) << "the run starts at once";
     EXPECT_EQ(prefs().getInt("InToGame"), 2710);
     EXPECT_FALSE(m.gameObject().activeSelf());
     EXPECT_TRUE(hud->tutObject->activeSelf());
-    EXPECT_FALSE(firstClick == nullptr) << "the tutorial waits for the first touch";
-    const auto names = eventNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "level_start"), names.end());
+    EXPECT_EQ(levelStarts(), 1);
+    seconds(2);
+    EXPECT_TRUE(hud->tutObject->activeSelf()) << "the hint waits for the first touch";
+    tap();
+    EXPECT_FALSE(hud->tutObject->activeSelf());
+}
+
+// The whole level start of a first launch: the controller makes the level's map, whose set-up
+// opens the HUD and the menu; the menu starts the run and hands the first tap to the hint.
+TEST_F(MainMenu, FirstLaunchHintHidesOnTheFirstTapThroughTheLevelStart) {
+    e.destroyImmediate(player->gameObject());
+    e.createGameObject("assets").addComponent<AssetHolder>();
+    PlayerCon& p = makePlayer();
+    step();
+    ASSERT_TRUE(MapInstance::Cur) << "the level's map";
+    CanvasGamePlay* hud = CanvasGamePlay::cur.get();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(p.isMovable) << "a first launch starts the run without the menu";
+    EXPECT_TRUE(hud->tutObject->activeSelf()) << "SWIPE TO STEER shows";
+    seconds(3);
+    EXPECT_TRUE(hud->tutObject->activeSelf());
+    tap();
+    EXPECT_FALSE(hud->tutObject->activeSelf()) << "the first tap hides the hint";
+    EXPECT_TRUE(p.isMovable);
+    EXPECT_EQ(levelStarts(), 1) << "the tap does not start the level again";
 }
 
 TEST_F(MainMenu, LaterLaunchOnLevelZeroWaitsForATapThatStartsTheRunOnce) {
     prefs().setInt("InToGame", 2710);
     CanvasGamePlay* hud = ui->OpenUI<CanvasGamePlay>();
     int jumps = 0;
-    RunSeams::driverJump = [&] { ++jumps; };
+    StandInHook jump(DriverFigureStandIn::driverJump, std::function<void()>([&] { ++jumps; }));
     CanvasMainMenu& m = openMenu();
-    EXPECT_EQ(starts, 0);
+    EXPECT_FALSE(player->isMovable);
     EXPECT_TRUE(m.IsOpening());
-    EXPECT_TRUE(eventNames().empty());
-    ASSERT_TRUE(firstClick);
-    firstClick();
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(levelStarts(), 0);
+    finger.down();
+    step();
+    EXPECT_TRUE(player->isMovable) << "the tap starts the run";
     EXPECT_EQ(jumps, 1);
     EXPECT_EQ(eventNames().back(), "level_start");
     EXPECT_FALSE(m.canvasGroup->interactable);
     EXPECT_FALSE(hud->tutObject->activeSelf());
-    firstClick();  // a stale second run of the action does not start twice
-    EXPECT_EQ(starts, 1);
-    seconds(0.36);
+    finger.up();
+    step();
+    tap();  // a second tap does not start twice
+    EXPECT_EQ(levelStarts(), 1);
+    seconds(0.36 - 4.0 / 60);
     EXPECT_NEAR(m.canvasGroup->alpha, 0.5f, 0.05f);
     EXPECT_TRUE(m.IsOpening());
     seconds(0.7);
@@ -97,20 +143,21 @@ TEST_F(MainMenu, LaterLaunchOnLevelZeroWaitsForATapThatStartsTheRunOnce) {
 
 TEST_F(MainMenu, WithoutTheHudNoTapIsArmed) {
     game().level = 3;
-    openMenu();
-    EXPECT_FALSE(firstClick);
-    EXPECT_EQ(starts, 0);
+    CanvasMainMenu& m = openMenu();
+    tap();
+    EXPECT_TRUE(m.IsOpening()) << "a tap does not start from the menu";
+    EXPECT_TRUE(m.canvasGroup->interactable);
 }
 
 TEST_F(MainMenu, StartEntersTheLevelsIntroCard) {
     prefs().setInt("InToGame", 2710);
-    RunSeams::isSurvivalLevel = [] { return true; };
-    std::vector<bool> pauses;
-    RunSeams::pauseRunning = [&](bool p) { pauses.push_back(p); };
-    ui->OpenUI<CanvasGamePlay>();
+    e.createGameObject("Map").addComponent<MapTunning>().isSurvival = true;
+    CanvasGamePlay* hud = ui->OpenUI<CanvasGamePlay>();
     openMenu();
-    firstClick();
-    EXPECT_EQ(pauses, std::vector<bool>{true});
+    tap();
+    EXPECT_FALSE(player->isMovable) << "the survival card holds the run";
+    seconds(0.5);
+    EXPECT_NEAR(hud->survivalRect->transform().localScale().x, 1.0f, 1e-5f) << "the card is up";
 }
 
 TEST_F(MainMenu, AfterACarTradeTheMenuOpensTheHouseAndTheBannerWaitsForItsExit) {
@@ -120,8 +167,9 @@ TEST_F(MainMenu, AfterACarTradeTheMenuOpensTheHouseAndTheBannerWaitsForItsExit) 
     game().level = 2;
     int houses = 0;
     std::function<void()> onCloseHome;
-    RunSeams::enterHouse = [&] { ++houses; };
-    RunSeams::setOnCloseHome = [&](std::function<void()> f) { onCloseHome = std::move(f); };
+    StandInHook enter(HouseStandIn::enterHouse, std::function<void()>([&] { ++houses; }));
+    StandInHook onClose(HouseStandIn::setOnCloseHome,
+                        std::function<void(std::function<void()>)>([&](std::function<void()> f) { onCloseHome = std::move(f); }));
     const int before = ads->bannerRequests;
     openMenu();
     EXPECT_EQ(houses, 1);

@@ -11,47 +11,19 @@
 #include "game/runner/Autoplayer.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/PlayerCon.h"
-#include "game/runner/PlayerSeams.h"
+#include "game/runner/InputSupreme.h"
+#include "tests/game/runner/TouchSurface.h"
 
 namespace {
-
-// A touch surface reduced to what the controller reads: the finger's state, its sideways
-// movement in world units, and a first-press action.
-struct Surface : rs::Component {
-    bool held = false;
-    float last = 0, cur = 0, sideDiff = 0, p2u = 8.505f / 1080.0f;
-    float largestMove = 0;
-    std::function<void()> firstPress;
-    void update() override {
-        for (const rs::PointerEvent& ev : engine().system<rs::Input>().events()) {
-            if (ev.type == rs::PointerEvent::Type::Down) {
-                held = true;
-                last = cur = ev.position.x;
-                if (auto action = std::exchange(firstPress, nullptr)) action();
-            } else if (ev.type == rs::PointerEvent::Type::Move) {
-                largestMove = std::max(largestMove, std::abs(ev.position.x - cur));
-                cur = ev.position.x;
-            } else {
-                held = false;
-            }
-        }
-        sideDiff = (cur - last) * p2u;
-        last = cur;
-    }
-};
 
 class Bot : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerSeams::Clear();
         dir = std::filesystem::temp_directory_path() / ("rs_bot_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         e.system<rs::Services>().setPrefsPath((dir / "prefs.db").string());
         e.system<rs::Screen>().setSize(1080, 1920);
-        surface = &e.createGameObject("Surface").addComponent<Surface>();
-        PlayerSeams::sideDiff = [this] { return surface->sideDiff; };
-        PlayerSeams::isFingerOnHold = [this] { return surface->held; };
-        PlayerSeams::assignOnFirstClickAction = [this](std::function<void()> a) { surface->firstPress = std::move(a); };
+        touch::makeSurface(e);
 
         rs::GameObject& mapObject = e.createGameObject("Map");
         rs::GameObject& last = e.createGameObject("LastRoadPos", &mapObject.transform());
@@ -61,15 +33,20 @@ protected:
         bot = &e.system<Autoplayer>();
         bot->setPlaying(true);
     }
-    void TearDown() override {
-        PlayerSeams::Clear();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     void seconds(double s) { e.runFrames(static_cast<int>(s * 60 + 0.5)); }
+    // The widest sideways slide of the finger in one frame, in pixels (a new press is no slide).
+    float largestMove() const { return largestMove_; }
+    void framesWatchingTheFinger(int n) {
+        for (int i = 0; i < n; ++i) {
+            e.runFrames(1);
+            largestMove_ = std::max(largestMove_, std::abs(InputSupreme::sideDiff) / InputSupreme::p2u);
+        }
+    }
 
     rs::Engine e;
     std::filesystem::path dir;
-    Surface* surface = nullptr;
+    float largestMove_ = 0;
     PlayerCon* player = nullptr;
     Autoplayer* bot = nullptr;
 };
@@ -79,7 +56,7 @@ TEST_F(Bot, LooksThenTapsToStartAndHoldsTheFinger) {
     EXPECT_FALSE(player->isMovable) << "a beat before the first tap";
     seconds(0.8);
     EXPECT_TRUE(player->isMovable) << "the tap started the run";
-    EXPECT_TRUE(surface->held);
+    EXPECT_TRUE(InputSupreme::IsFingerOnHold);
     seconds(3.0);
     EXPECT_TRUE(player->isRunNormal) << "the finger stays down, so the car never brakes";
 }
@@ -88,7 +65,7 @@ TEST_F(Bot, SteersGentlyNearTheCentreWithAThumbsSpeed) {
     seconds(1.5);
     float widest = 0, worstMiss = 0;
     for (int i = 0; i < 8 * 60; ++i) {
-        e.runFrames(1);
+        framesWatchingTheFinger(1);
         widest = std::max(widest, std::abs(player->TarSide));
         const float want = Autoplayer::GentleWeave(*player, e.time().time);
         worstMiss = std::max(worstMiss, std::abs(player->TarSide - want));
@@ -96,7 +73,7 @@ TEST_F(Bot, SteersGentlyNearTheCentreWithAThumbsSpeed) {
     EXPECT_GT(widest, 0.3f) << "it does steer";
     EXPECT_LT(widest, 0.7f) << "and keeps near the centre";
     EXPECT_LT(worstMiss, 0.1f);
-    EXPECT_LE(surface->largestMove, 1.6f * 1080 / 60 + 1) << "no faster than a thumb slides";
+    EXPECT_LE(largestMove(), 1.6f * 1080 / 60 + 1) << "no faster than a thumb slides";
 }
 
 TEST_F(Bot, FollowsAChooserAndReleasesAtTheRoadsEnd) {
@@ -106,7 +83,7 @@ TEST_F(Bot, FollowsAChooserAndReleasesAtTheRoadsEnd) {
     seconds(30.0 / 3.42);
     EXPECT_TRUE(player->IsEndRunning);
     e.runFrames(2);
-    EXPECT_FALSE(surface->held);
+    EXPECT_FALSE(InputSupreme::IsFingerOnHold);
     EXPECT_FALSE(bot->fingerDown());
 }
 

@@ -3,6 +3,8 @@
 #include <ostream>
 
 #include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -10,7 +12,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
+#include "engine/services/Services.h"
 #include "game/runner/CameraCon.h"
+#include "game/runner/PlayerCon.h"
 #include "game/runner/RotateTheCamera.h"
 
 namespace {
@@ -30,16 +34,22 @@ float angleBetween(const Quat& a, const Quat& b) {
     return glm::degrees(2.0f * std::asin(s));
 }
 
-// A rig on a 1080 x 1920 device following the node "Run" (the player controller's node), whose
-// car sits `side` units to the right.
+// A rig on a 1080 x 1920 device following the player controller's node "Run", whose car sits
+// `player->CurSide` units to the right.
 class CameraRig : public ::testing::Test {
 protected:
     void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("rs_rig_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        engine.system<rs::Services>().setPrefsPath((dir / "prefs.db").string());
         engine.system<rs::Screen>().setSize(1080, 1920);
-        run = &engine.createGameObject("Run").transform();
-        CameraCon::followedRun = [this] { return CameraCon::FollowedRun{run, side}; };
+        rs::GameObject& runObject = engine.createGameObject("Run");
+        run = &runObject.transform();
+        player = &runObject.addComponent<PlayerCon>();
     }
-    void TearDown() override { CameraCon::followedRun = nullptr; }
+    void TearDown() override { std::filesystem::remove_all(dir); }
 
     CameraCon& makeRig(Vec3 offset = {0, 8, -10}, Vec3 angles = {30, 0, 0}) {
         rs::GameObject& o = engine.createGameObject("Rig");
@@ -54,8 +64,9 @@ protected:
     }
 
     rs::Engine engine;
+    std::filesystem::path dir;
     rs::Transform* run = nullptr;
-    float side = 0.0f;
+    PlayerCon* player = nullptr;
 };
 
 struct TallCase {
@@ -95,7 +106,7 @@ TEST_F(CameraRig, DriftsByAThirdOfTheCarsLateralPositionAndKeepsItsAngle) {
     CameraCon& rig = makeRig();
     frames(1);
     rig.StartFollow();
-    side = 2.0f;
+    player->CurSide = 2.0f;
     frames(1);
     EXPECT_NEAR(rig.cur, 0.64f * 0.1f, 1e-5f) << "one 60 fps frame closes 6/60 of the gap";
     rig.transform().setEulerAngles({0, 90, 45});  // following never lets the rig turn
@@ -120,7 +131,7 @@ TEST_F(CameraRig, SlowFrameSettlesTheDriftAtOnce) {
     CameraCon& rig = makeRig();
     frames(1);
     rig.StartFollow();
-    side = -2.0f;
+    player->CurSide = -2.0f;
     frames(1, 0.25);
     EXPECT_NEAR(rig.cur, -0.64f, 1e-5f);
 }

@@ -14,7 +14,10 @@
 #include "game/runner/MoveSideWay.h"
 #include "game/runner/PathHolder.h"
 #include "game/runner/PlayerCon.h"
-#include "game/runner/PlayerSeams.h"
+#include "game/core/UIManager.h"
+#include "game/meta/CanvasMainMenu.h"
+#include "game/screens/CanvasGamePlay.h"
+#include "game/screens/ScreenArt.h"
 
 namespace {
 
@@ -85,7 +88,6 @@ TEST(Map, MoveSideWayAccountsForItsOffsetFromTheCentreLine) {
 class Levels : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerSeams::Clear();
         dir = std::filesystem::temp_directory_path() /
               ("rs_levels_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -94,7 +96,6 @@ protected:
         content().load(GameContent::defaultFolder());
     }
     void TearDown() override {
-        PlayerSeams::Clear();
         std::filesystem::remove_all(dir);
     }
     GameContent& content() { return e.system<GameContent>(); }
@@ -164,21 +165,22 @@ TEST_F(Levels, TheSavedLevelPicksTheMapInListOrderAndWrapsAround) {
 }
 
 TEST_F(Levels, TheLevelStartOpensTheScreensAndPlacesTheCarBesideTheDriverAfterTheFirstRun) {
-    int screens = 0;
-    PlayerSeams::openLevelScreens = [&] { ++screens; };
+    registerScreenImages(content().assets());
     rs::GameObject& managers = e.createGameObject("Managers");
     {
         rs::Engine::AwakeBatch batch(e);
         managers.addComponent<AssetHolder>();
         managers.addComponent<DataManager>();
+        managers.addComponent<UIManager>().uiCanvasParentTrans = &e.createGameObject("Screens");
     }
     struct Case {
         int level;
         bool inToGame;
         float side;
+        bool firstLaunch;  // the menu starts the run at once
     };
     rs::Prefs& prefs = e.system<rs::Services>().prefs();
-    for (const Case c : {Case{0, false, 0.0f}, Case{0, true, -0.24f}, Case{4, false, -0.24f}}) {
+    for (const Case c : {Case{0, false, 0.0f, true}, Case{0, true, -0.24f, false}, Case{4, false, -0.24f, false}}) {
         prefs.deleteKey("InToGame");
         if (c.inToGame) prefs.setInt("InToGame", 2710);
         DataManager::ins->gameData.level = c.level;
@@ -187,12 +189,14 @@ TEST_F(Levels, TheLevelStartOpensTheScreensAndPlacesTheCarBesideTheDriverAfterTh
         e.runFrames(1);
         EXPECT_FLOAT_EQ(PlayerCon::ins->CurSide, c.side) << c.level << " " << c.inToGame;
         EXPECT_FLOAT_EQ(PlayerCon::ins->TarSide, c.side);
-        EXPECT_FALSE(PlayerCon::ins->isMovable) << "waits for the start";
+        EXPECT_EQ(PlayerCon::ins->isMovable, c.firstLaunch) << "only a first launch starts without a tap";
         EXPECT_EQ(PlayerCon::ins->CamFollowTrans.get(), &root);
+        EXPECT_TRUE(UIManager::ins->IsUICanvasOpened<CanvasGamePlay>()) << "the map's set-up opens the HUD";
+        EXPECT_EQ(UIManager::ins->IsUICanvasOpened<CanvasMainMenu>(), !c.firstLaunch)
+            << "and the main menu, which a first launch skips";
         e.destroyImmediate(MapInstance::Cur->gameObject());
         e.destroyImmediate(root);
     }
-    EXPECT_EQ(screens, 3) << "each map's set-up opens the HUD and menu";
     EXPECT_TRUE(prefs.has("PRF_LoadTime_End")) << "the first-load measurement is closed";
 }
 

@@ -10,7 +10,10 @@
 #include "engine/ui/Text.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/PlayerCon.h"
-#include "game/runner/PlayerSeams.h"
+#include "engine/render/ShapeRenderer.h"
+#include "game/car/Car.h"
+#include "game/runner/StandIns.h"
+#include "tests/game/runner/TouchSurface.h"
 
 namespace {
 
@@ -24,24 +27,17 @@ struct CountingMap : MapInstance {
     void EndRunning() override { ++endRunnings; }
 };
 
-// A controller on a straight 50 m road with a stand-in car and label, and a finger the test holds.
+// A controller on a straight 50 m road with the run's touch surface, a car with a brake light and
+// one wheel, the car-value label, and a finger that starts down.
 class Player : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerSeams::Clear();
         dir = std::filesystem::temp_directory_path() /
               ("rs_player_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         e.system<rs::Services>().setPrefsPath((dir / "prefs.db").string());
-        PlayerSeams::sideDiff = [this] { return sideDiff; };
-        PlayerSeams::isFingerOnHold = [this] { return held; };
-        PlayerSeams::countingStar = [this](bool on) { calls.push_back(on ? "count on" : "count off"); };
-        PlayerSeams::pitchDown = [this](bool isEnd) { calls.push_back(isEnd ? "pitch end" : "pitch down"); };
-        PlayerSeams::turnCarBackLight = [this](bool on) { backLight = on; };
-        PlayerSeams::resetInput = [this] { calls.push_back("reset input"); };
-        PlayerSeams::setInputPause = [this](bool p) { inputPaused = p; };
-        PlayerSeams::setTireSpeed = [this](float s) { tireSpeed = s; };
+        touch::makeSurface(e);
 
         rs::GameObject& mapObject = e.createGameObject("Map");
         rs::GameObject& last = e.createGameObject("LastRoadPos", &mapObject.transform());
@@ -51,41 +47,52 @@ protected:
 
         rs::GameObject& root = e.createGameObject("PlayerCon");
         rs::GameObject& move = e.createGameObject("MoveParent", &root.transform());
-        rs::GameObject& car = e.createGameObject("Car", &move.transform());
-        car.transform().setLocalPosition({0, 0.3f, 0});
+        rs::GameObject& carObject = e.createGameObject("Car", &move.transform());
+        carObject.transform().setLocalPosition({0, 0.3f, 0});
         rs::GameObject& label = e.createGameObject("CarValue", &root.transform());
         rs::GameObject& side = e.createGameObject("Side", &label.transform());
         rs::GameObject& pop = e.createGameObject("Pop", &side.transform());
         rs::GameObject& text = e.createGameObject("Text");
         {
             rs::Engine::AwakeBatch batch(e);
+            car = &carObject.addComponent<Car>();
+            rs::GameObject& light = e.createGameObject("BrakeLight", &carObject.transform());
+            light.addComponent<rs::ShapeRenderer>().shader = "Lit";
+            car->isCarBackLight = true;
+            car->carBackLightRend = &light;
+            car->tireRootTransList = {&e.createGameObject("Wheel", &carObject.transform())};
             p = &root.addComponent<PlayerCon>();
             p->parentMoveTrans = &move;
-            p->carObject = &car;
+            p->carObject = &carObject;
             p->carValueObject = &label;
             p->carVAlueTrans = &side;
             p->carVAlueTextTrans = &pop;
             p->carValueText = &text.addComponent<rs::Text>();
         }
+        Car::cur = car;  // as the level start does with the car it makes
+        EngineSoundStandIn::pitchDown = [this](bool isEnd) { pitches.push_back(isEnd ? "end" : "down"); };
+        finger.down();
         e.runFrames(1);
     }
     void TearDown() override {
-        PlayerSeams::Clear();
+        EngineSoundStandIn::pitchDown = nullptr;
+        Car::cur.reset();
         std::filesystem::remove_all(dir);
     }
     float z() const { return p->transform().position().z; }
     void seconds(double s) { e.runFrames(static_cast<int>(s * 60.0 + 0.5)); }
+    bool brakeLightOn() const { return car->carBackLightMat->getColor(Car::EMIT_COLOR) == car->onBackLightColor; }
+    double tireSpeed() const { return car->tireTweenList.at(0).timeScale(); }
+    void lift() { finger.up(); }
+    void touch() { finger.down(); }
 
     rs::Engine e;
     std::filesystem::path dir;
+    touch::Finger finger{e};
     PlayerCon* p = nullptr;
+    Car* car = nullptr;
     CountingMap* map = nullptr;
-    float sideDiff = 0;
-    bool held = true;
-    bool backLight = false;
-    bool inputPaused = false;
-    float tireSpeed = -1;
-    std::vector<std::string> calls;
+    std::vector<std::string> pitches;  // what the engine sound was told
 };
 
 TEST_F(Player, SteeringStepClampsTheTargetAndClosesPartOfTheGap) {
@@ -112,9 +119,8 @@ TEST_F(Player, SteeringStepClampsTheTargetAndClosesPartOfTheGap) {
 
 TEST_F(Player, CarAndLabelFollowTheLateralPositionAndKeepTheirHeight) {
     p->StartRunning();
-    sideDiff = 0.5f;
+    finger.slide(0.5f);
     e.runFrames(1);
-    sideDiff = 0;
     e.runFrames(120);
     EXPECT_NEAR(p->TarSide, 0.5f, 1e-5f);
     EXPECT_NEAR(p->CurSide, 0.5f, 1e-3f);
@@ -124,7 +130,7 @@ TEST_F(Player, CarAndLabelFollowTheLateralPositionAndKeepTheirHeight) {
 }
 
 TEST_F(Player, NoSteeringBeforeTheRunStarts) {
-    sideDiff = 1.0f;
+    finger.slide(1.0f);
     e.runFrames(10);
     EXPECT_EQ(p->TarSide, 0.0f);
     EXPECT_EQ(z(), 0.0f);
@@ -132,29 +138,31 @@ TEST_F(Player, NoSteeringBeforeTheRunStarts) {
 
 TEST_F(Player, RunsAtItsSpeedBrakesInAThirdOfASecondAndResumesAtOnce) {
     p->StartRunning();
-    EXPECT_EQ(calls.front(), "count on");
+    EXPECT_FALSE(brakeLightOn());
+    EXPECT_DOUBLE_EQ(tireSpeed(), 1.0) << "the wheels spin with the run";
     seconds(1.0);
     EXPECT_NEAR(z(), 3.42f, 0.1f);
 
-    held = false;
+    lift();
     seconds(0.34);
     EXPECT_FALSE(p->isRunNormal);
-    EXPECT_TRUE(backLight);
+    EXPECT_TRUE(brakeLightOn()) << "the brake light follows the lifted finger";
     EXPECT_NEAR(p->curRunTween.timeScale(), 0.0, 1e-6);
-    EXPECT_NEAR(tireSpeed, 0.0f, 1e-6f);
+    EXPECT_NEAR(tireSpeed(), 0.0, 1e-6) << "the wheels slow with the brake";
     const float stopped = z();
     seconds(1.0);
     EXPECT_FLOAT_EQ(z(), stopped) << "stopped while the finger is up";
 
     // Touching in the middle of a brake restores full speed in the same frame.
-    held = true;
+    touch();
     e.runFrames(1);
-    held = false;
+    lift();
     seconds(0.1);
-    held = true;
+    touch();
     e.runFrames(1);
     EXPECT_TRUE(p->isRunNormal);
-    EXPECT_FALSE(backLight);
+    EXPECT_FALSE(brakeLightOn()) << "and goes out when the finger is back";
+    EXPECT_DOUBLE_EQ(tireSpeed(), 1.0);
     EXPECT_DOUBLE_EQ(p->curRunTween.timeScale(), 1.0);
     const float before = z();
     seconds(1.0);
@@ -164,9 +172,9 @@ TEST_F(Player, RunsAtItsSpeedBrakesInAThirdOfASecondAndResumesAtOnce) {
 TEST_F(Player, ExtraSpeedRaisesTheFullSpeedScale) {
     p->AdditionalMul = 0.5f;
     p->StartRunning();
-    held = false;
+    lift();
     e.runFrames(1);
-    held = true;
+    touch();
     e.runFrames(1);
     EXPECT_DOUBLE_EQ(p->curRunTween.timeScale(), 1.5);
 }
@@ -190,7 +198,7 @@ TEST_F(Player, KnockBackRollsBackThenStopsThenResumesWhileTheFingerIsHeld) {
 TEST_F(Player, KnockBackDuringABrakeIsNotOverwrittenByTheBrake) {
     p->StartRunning();
     seconds(1.0);
-    held = false;
+    lift();
     e.runFrames(2);
     p->KnockBack();
     e.runFrames(3);
@@ -200,9 +208,12 @@ TEST_F(Player, KnockBackDuringABrakeIsNotOverwrittenByTheBrake) {
 TEST_F(Player, SmoothStopPausesInputAndGlidesTheCarToItsTarget) {
     p->StartRunning();
     p->TarSide = p->CurSide = 2.0f;
+    finger.slide(1.0f);
+    e.runFrames(1);
     p->SmoothStop();
-    EXPECT_TRUE(inputPaused);
-    EXPECT_EQ(calls.back(), "reset input");
+    EXPECT_TRUE(InputSupreme::isPAuse);
+    EXPECT_FALSE(InputSupreme::IsFingerOnHold) << "the input starts over";
+    finger.slide(1.0f);
     seconds(1.0);
     EXPECT_NEAR(p->CurSide, 0.0f, 1e-3f);
     EXPECT_TRUE(p->isMovable);
@@ -219,8 +230,11 @@ TEST_F(Player, PauseStopsTheRunAndResumeRestoresIt) {
     seconds(1.0);
     EXPECT_FLOAT_EQ(z(), at);
     EXPECT_FALSE(p->isMovable);
-    EXPECT_TRUE(inputPaused);
+    EXPECT_TRUE(InputSupreme::isPAuse);
+    EXPECT_DOUBLE_EQ(tireSpeed(), 0.0);
     p->PauseRunning(false);
+    EXPECT_FALSE(InputSupreme::isPAuse);
+    EXPECT_DOUBLE_EQ(tireSpeed(), 1.0);
     seconds(1.0);
     EXPECT_NEAR(z() - at, 3.42f, 0.1f);
 }
@@ -235,9 +249,8 @@ TEST_F(Player, TheRoadsEndHandsOverToTheMapOnce) {
     EXPECT_FALSE(p->curRunTween.isActive());
     EXPECT_EQ(map->endRunnings, 1);
     EXPECT_EQ(PlayerCon::roadEndsReached, before + 1);
-    EXPECT_EQ(calls.back(), "count off");
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "pitch end"), calls.end());
-    held = false;
+    EXPECT_EQ(pitches.back(), "end") << "the engine winds down at the road's end";
+    lift();
     seconds(1.0);
     EXPECT_EQ(map->endRunnings, 1);
 }

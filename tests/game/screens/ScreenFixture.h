@@ -13,17 +13,18 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameContent.h"
 #include "game/core/UIManager.h"
-#include "game/screens/RunSeams.h"
+#include "engine/ui/Text.h"
+#include "game/runner/PlayerCon.h"
 #include "game/screens/ScreenArt.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "tests/game/runner/TouchSurface.h"
 
 // An engine with the real content and screen templates, fresh stored settings, an events log,
 // the save record loaded, the ad gateway, analytics and the screen manager.
 class ScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        RunSeams::Clear();
         dir = std::filesystem::temp_directory_path() /
               ("rs_screens_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -42,9 +43,20 @@ protected:
         ui->uiCanvasParentTrans = rs::Ref<rs::GameObject>(&e.createGameObject("screens"));
         step();  // the record loads when the data manager starts
     }
-    void TearDown() override {
-        RunSeams::Clear();
-        std::filesystem::remove_all(dir);
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // The player controller with its car-value label, as the gameplay scene has it.
+    PlayerCon& makePlayer() {
+        rs::Engine::AwakeBatch batch(e);
+        rs::GameObject& root = e.createGameObject("PlayerCon");
+        rs::GameObject& label = e.createGameObject("CarValue", &root.transform());
+        rs::GameObject& pop = e.createGameObject("Pop", &label.transform());
+        PlayerCon& p = root.addComponent<PlayerCon>();
+        p.carValueObject = &label;
+        p.carVAlueTrans = &label;
+        p.carVAlueTextTrans = &pop;
+        p.carValueText = &pop.addComponent<rs::Text>();
+        return p;
     }
 
     rs::Services& services() { return e.system<rs::Services>(); }

@@ -1,31 +1,33 @@
 #include <cmath>
 
 #include "game/meta/CanvasFloatingCurrency.h"
+#include "game/runner/MapSoloQueue.h"
+#include "game/runner/MapTunning.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "tests/game/screens/ScreenFixture.h"
 
 namespace {
 
+// The HUD over the player controller and its car-value label.
 class Hud : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        RunSeams::addCarValue = [this](int value, int root) { labelCalls.push_back({value, root}); };
-        RunSeams::showCarValueLabel = [this](bool on, const std::string& text) {
-            labelShown = on;
-            labelText = text;
-        };
-        RunSeams::pauseRunning = [this](bool p) { pauses.push_back(p); };
+        player = &makePlayer();
+        step();
+    }
+    void TearDown() override {
+        MapInstance::Cur.reset();
+        ScreenFixture::TearDown();
     }
     CanvasGamePlay& open() {
         CanvasGamePlay* hud = ui->OpenUI<CanvasGamePlay>();
         EXPECT_NE(hud, nullptr);
         return *hud;
     }
-    std::vector<std::pair<int, int>> labelCalls;
-    std::vector<bool> pauses;
-    bool labelShown = false;
-    std::string labelText;
+    bool labelShown() const { return player->carValueObject->activeSelf(); }
+    const std::string& labelText() const { return player->carValueText->text; }
+    PlayerCon* player = nullptr;
 };
 
 TEST_F(Hud, CarValueNeverGoesBelowZeroAndTellsTheLabelNewAndOld) {
@@ -35,11 +37,13 @@ TEST_F(Hud, CarValueNeverGoesBelowZeroAndTellsTheLabelNewAndOld) {
     };
     for (const Case c : {Case{120, -30, 90}, Case{10, -25, 0}, Case{0, -1, 0}, Case{0, 40, 40}, Case{7, 0, 7}}) {
         game().curCarValue = c.start;
-        labelCalls.clear();
         CanvasGamePlay::AddCarValue(c.add);
         EXPECT_EQ(game().curCarValue, c.expected) << c.start << " + " << c.add;
-        ASSERT_EQ(labelCalls.size(), 1u);
-        EXPECT_EQ(labelCalls[0], std::make_pair(c.expected, c.start));
+        // The label pops red when the value fell, green otherwise, and counts to the new value.
+        const rs::Vec4 pop = c.expected < c.start ? player->red : player->green;
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(player->carValueText->color[i], pop[i], 1e-5f) << c.start << " + " << c.add;
+        seconds(1.0);
+        EXPECT_EQ(labelText(), std::to_string(c.expected) + "$") << c.start << " + " << c.add;
     }
 }
 
@@ -47,23 +51,27 @@ TEST_F(Hud, CarValueLabelReadsValueAndDollar) {
     CanvasGamePlay& hud = open();
     game().curCarValue = 345;
     hud.EnableCarValue(true);
-    EXPECT_TRUE(labelShown);
-    EXPECT_EQ(labelText, "345$");
+    EXPECT_TRUE(labelShown());
+    EXPECT_EQ(labelText(), "345$");
     hud.EnableCarValue(false);
-    EXPECT_FALSE(labelShown);
+    EXPECT_FALSE(labelShown());
 }
 
 TEST_F(Hud, SoloQueueLevelHidesTheLabelAndIgnoresGates) {
-    RunSeams::isSoloQueueLevel = [] { return true; };
+    MapSoloQueue& duel = e.createGameObject("Map").addComponent<MapSoloQueue>();
+    duel.targetBuild.image = image("Star");
+    player->carValueText->text = "untouched";
     CanvasGamePlay& hud = open();
     EXPECT_FALSE(hud.isCarValueAvailable);
     EXPECT_TRUE(hud.soloQObject->activeSelf());
+    EXPECT_EQ(hud.bigPicSoloQIconImage->sprite.image, image("Star")) << "the duel's target build";
     game().curCarValue = 50;
     hud.EnableCarValue(true);
-    EXPECT_FALSE(labelShown);
+    EXPECT_FALSE(labelShown());
     CanvasGamePlay::AddCarValue(100);
+    seconds(1.0);
     EXPECT_EQ(game().curCarValue, 50);
-    EXPECT_TRUE(labelCalls.empty());
+    EXPECT_EQ(labelText(), "untouched");
 }
 
 TEST_F(Hud, NoOpenHudIgnoresCarValueAndCountdown) {
@@ -165,19 +173,20 @@ TEST_F(Hud, CardShrinkCurve) {
 }
 
 TEST_F(Hud, SurvivalCardPausesTheRunUntilATapThenShrinksIntoTheCorner) {
-    RunSeams::isSurvivalLevel = [] { return true; };
+    e.createGameObject("Map").addComponent<MapTunning>().isSurvival = true;
     CanvasGamePlay& hud = open();
     ASSERT_TRUE(hud.survivalObject->activeSelf());
     EXPECT_EQ(hud.survivalRect->transform().localScale().x, 0.0f);
+    player->StartRunning();
     hud.IntoSurvival();
-    EXPECT_EQ(pauses, std::vector<bool>{true});
+    EXPECT_FALSE(player->isMovable) << "the card pauses the run";
     seconds(0.5);
     EXPECT_NEAR(hud.survivalRect->transform().localScale().x, 1.0f, 1e-5);
     seconds(2);
-    EXPECT_EQ(pauses.size(), 1u) << "waits for the tap";
+    EXPECT_FALSE(player->isMovable) << "waits for the tap";
     press();
     step(2);
-    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(player->isMovable) << "the tap resumes it";
     seconds(0.5);
     EXPECT_NEAR(hud.bigPicCanvasGroup->alpha, 0.0f, 1e-5);
     EXPECT_NEAR(hud.survivalRect->anchoredPosition.x, hud.survivalTarPos.x, 1e-3);
@@ -192,17 +201,18 @@ TEST_F(Hud, OtherLevelsShowNoCard) {
 }
 
 TEST_F(Hud, SteeringTutorialLoopsUntilTheFirstTouch) {
-    std::function<void()> firstClick;
-    RunSeams::assignOnFirstClickAction = [&](std::function<void()> a) { firstClick = std::move(a); };
+    touch::makeSurface(e);
     CanvasGamePlay& hud = open();
+    step();
     EXPECT_FALSE(hud.tutObject->activeSelf());
     hud.TurnOnTut();
     EXPECT_TRUE(hud.tutObject->activeSelf());
     seconds(1.5);  // half way back
     EXPECT_NEAR(hud.handRect->anchoredPosition.x, (hud.handRootPos.x + hud.handTarPos.x) / 2, 1.0f);
-    ASSERT_TRUE(firstClick);
-    firstClick();
-    EXPECT_FALSE(hud.tutObject->activeSelf());
+    EXPECT_TRUE(hud.tutObject->activeSelf()) << "loops on with no touch";
+    touch::Finger{e}.down();
+    step();
+    EXPECT_FALSE(hud.tutObject->activeSelf()) << "the first touch on the run's surface hides it";
 }
 
 }  // namespace

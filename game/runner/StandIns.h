@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <utility>
+
+// Stand-ins for the parts of the game that are not built yet. Each struct is named after the part
+// it stands for and goes when that part lands; its callers then call the real code. An unset hook
+// is skipped, so the game runs without the part.
+template <class F, class... A>
+void callStandIn(const F& hook, A&&... args) {
+    if (hook) hook(std::forward<A>(args)...);
+}
+
+// The engine sound: its pitch rises with the run and falls when it brakes or ends.
+struct EngineSoundStandIn {
+    inline static std::function<void()> pitchUp;
+    inline static std::function<void(bool isEnd)> pitchDown;
+};
+
+// The driver figure beside the car: set up at the level start, jumps in when the run starts.
+struct DriverFigureStandIn {
+    inline static std::function<void()> setupDriver;
+    inline static std::function<void()> driverJump;
+};
+
+// The ad gateway's collapsible banner block, hidden at the level start.
+struct CollapsibleBannerStandIn {
+    inline static std::function<void()> hideCollapsibleBlock;
+};
+
+// The house (showroom): enter it; set what runs once when it is left.
+struct HouseStandIn {
+    inline static std::function<void()> enterHouse;
+    inline static std::function<void(std::function<void()>)> setOnCloseHome;
+};
+
+// The character shop and the settings screen, opened from the menu and the top bar.
+struct CharacterShopStandIn {
+    inline static std::function<void()> openCharacterShop;
+};
+struct SettingsStandIn {
+    inline static std::function<void()> openSettings;
+};
+
+// The pixie booster: released once its rewarded video was watched.
+struct PixieStandIn {
+    inline static std::function<void()> releasePixie;
+};
+
+// The emoji ending: recolours its block labels when the car value changes.
+struct EmojiEndingStandIn {
+    inline static std::function<void()> onCarValueChanged;
+};
