@@ -20,10 +20,9 @@ const int kGloss = rs::Shader::propertyToId("_Gloss");
 
 rs::TweenManager& tweensOf(const rs::Component& c) { return c.engine().system<rs::TweenManager>(); }
 int slotAt(const std::vector<int>& slots, size_t i) { return i < slots.size() ? slots[i] : 0; }
+}  // namespace
 
-// The decal image content registers under the decal's name ("Decal_1" ...), as a texture shared by
-// every car; null when no such image is registered.
-std::shared_ptr<rs::Texture> decalTexture(const rs::Engine& engine, DecalType decalType) {
+std::shared_ptr<rs::Texture> DecalTexture(const rs::Engine& engine, DecalType decalType) {
     const GameContent* content = engine.findSystem<GameContent>();
     if (!content) return nullptr;
     std::string name;
@@ -39,7 +38,6 @@ std::shared_ptr<rs::Texture> decalTexture(const rs::Engine& engine, DecalType de
     }
     return tex;
 }
-}  // namespace
 
 std::shared_ptr<rs::Material> CarMaterial::make() const {
     auto m = rs::Material::create(shader);
@@ -160,7 +158,7 @@ void Car::SetDirt(bool isDirtOn) {
 void Car::SetDecal(DecalType decalType) {
     keepMaterials();
     if (materials.empty() || !materials[0]) return;
-    std::shared_ptr<rs::Texture> tex = decalTexture(engine(), decalType);
+    std::shared_ptr<rs::Texture> tex = DecalTexture(engine(), decalType);
     materials[0]->setTexture(Variables::DECAL, tex);
     materials[0]->setFloat(kDecalOn, tex ? 1.0f : 0.0f);
 }

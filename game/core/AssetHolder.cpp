@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/render/Image.h"
-#include "game/car/CarSeams.h"
+#include "game/car/CarRender.h"
 #include "game/car/CarTypes.h"
 #include "game/core/GameContent.h"
 
@@ -37,7 +37,7 @@ void AssetHolder::awake() {
         carStartValues = r.carStartValues;
     }
     decalTex.clear();
-    for (const auto& decal : enumNames(DecalType{})) decalTex.push_back(CarSeams::DecalTexture(decal.value));
+    for (const auto& decal : enumNames(DecalType{})) decalTex.push_back(DecalTexture(engine(), decal.value));
     dirtMask = drawDirtMask(kDirtMaskSize);
 }
 
