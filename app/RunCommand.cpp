@@ -145,6 +145,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     } catch (const ContentError& e) {
         for (const ContentIssue& issue : e.issues()) err << "roadsmith: content: " << issue.text() << "\n";
         return kExitFailure;
+    } catch (const std::exception& e) {
+        err << "roadsmith: the game could not start: " << e.what() << "\n";
+        return kExitFailure;
     }
     // Nothing inside a frame waits long for another process's lock; the last save does.
     prefs->setBusyTimeout(Prefs::kFrameBusyTimeoutMs);

@@ -1,8 +1,10 @@
 #include "engine/services/Analytics.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/storage/Json.h"
 
 namespace rs {
 
@@ -40,7 +42,13 @@ void FileRemoteConfig::fetch(double, std::function<void(bool ok)> done) {
         done(false);
         return;
     }
-    nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::string deep = json::depthError(text); !deep.empty()) {
+        log::warning("remote configuration " + path_ + ": " + deep);
+        done(false);
+        return;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_object()) {
         log::warning("remote configuration " + path_ + " is not a JSON object");
         done(false);

@@ -125,7 +125,8 @@ std::string shortDump(const Json& value, size_t limit) {
     }
     if (value.is_string() && value.get_ref<const std::string&>().size() > limit)
         return shortDump(Json(value.get_ref<const std::string&>().substr(0, limit)), limit);
-    std::string shown = value.dump();
+    // Replacing bad bytes: a string cut above may end inside a character.
+    std::string shown = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (shown.size() > limit) shown = shown.substr(0, limit > 3 ? limit - 3 : 0) + "...";
     return shown;
 }

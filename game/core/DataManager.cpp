@@ -41,7 +41,8 @@ void DataManager::keepCorrupt(const std::string& text) {
     for (int i = kCorruptKept - 2; i >= 0; --i)
         if (std::optional<rs::PrefEntry> older = p.entry(name(i)))
             p.setString(name(i + 1), older->value);
-    p.setString(CORRUPT_KEY, text);
+    // Not kept (a lock, say): copy it again before the first save replaces it.
+    if (!p.setString(CORRUPT_KEY, text)) protectStored_ = true;
 }
 
 void DataManager::LoadData() {
@@ -116,12 +117,9 @@ bool DataManager::write(bool wait) {
     bool ok = true;
     if (protectStored_) {
         const unsigned failuresBefore = p.failures();
-        if (std::optional<rs::PrefEntry> old = p.entry(DataConvert::key)) {
-            keepCorrupt(old->value);
-            protectStored_ = p.failures() != failuresBefore;
-        } else {
-            protectStored_ = p.failures() != failuresBefore;
-        }
+        protectStored_ = false;
+        if (std::optional<rs::PrefEntry> old = p.entry(DataConvert::key)) keepCorrupt(old->value);
+        if (p.failures() != failuresBefore) protectStored_ = true;
         ok = !protectStored_;
     }
     ok = ok && p.setString(DataConvert::key, DataConvert::Write(gameData));

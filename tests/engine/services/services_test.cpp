@@ -50,9 +50,15 @@ TEST(RemoteConfigTest, FileValuesAfterActivationOnly) {
     EXPECT_TRUE(rc.getBool("IsAppReview", false));
     EXPECT_EQ(rc.getLong("timeWatchAds", 0), 30);
     EXPECT_EQ(rc.getLong("missing", 7), 7);
-    std::ofstream(path) << "not json";
-    rc.fetch(0, [&](bool r) { ok = r; });
-    EXPECT_FALSE(ok);
+    // Unusable files fail the fetch and leave the active values alone.
+    for (const std::string& bad : {std::string("not json"), "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"}) {
+        std::ofstream(path, std::ios::trunc) << bad;
+        ok = true;
+        rc.fetch(0, [&](bool r) { ok = r; });
+        EXPECT_FALSE(ok) << bad.substr(0, 20);
+        rc.activate();
+        EXPECT_EQ(rc.getLong("Ads_Level", 9), 4);
+    }
     std::filesystem::remove(path);
 }
 

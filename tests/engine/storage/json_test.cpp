@@ -142,13 +142,19 @@ TEST(JsonDepth, NestingBeyondTheLimitIsRefusedBeforeParsing) {
 TEST(JsonFields, AWrongMemberIsShownShortened) {
     Json o = Json::object();
     o["big"] = std::string(10'000'000, 'x');
+    o["accents"] = [] {
+        std::string s = "x";
+        for (int i = 0; i < 40; ++i) s += "\xc3\xa9";  // two bytes per character: the cut splits one
+        return s;
+    }();
     o["list"] = Json::array();
     for (int i = 0; i < 100000; ++i) o["list"].push_back(i);
     FieldReader f(o, "thing");
     int n = 0;
     f.readInt("big", n);
     f.readInt("list", n);
-    ASSERT_EQ(f.errors().size(), 2u);
+    f.readInt("accents", n);
+    ASSERT_EQ(f.errors().size(), 3u);
     for (const std::string& e : f.errors()) {
         EXPECT_LT(e.size(), 120u) << e.substr(0, 200);
         EXPECT_NE(e.find("..."), std::string::npos) << e;

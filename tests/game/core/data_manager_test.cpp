@@ -427,3 +427,21 @@ TEST(DataConvertRead, AWrongMemberIsReportedShortened) {
     ASSERT_TRUE(r.data);
     EXPECT_EQ(r.data->money, 0);
 }
+
+TEST_F(SaveData, ARecordThatCouldNotBeSetAsideAtLoadIsSetAsideBeforeTheFirstSave) {
+    prefs().setString("Data", "{bad");
+    sqlite3* other = nullptr;
+    sqlite3_open((dir / "prefs.db").c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs().setBusyTimeout(0);
+    auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
+    DataManager& m = startManager();  // reads the record, cannot write the copy
+    EXPECT_FALSE(prefs().has("Data.corrupt"));
+    EXPECT_FALSE(m.SaveData()) << "still locked: nothing is replaced";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(m.SaveData());
+    rs::log::setSink(old);
+    EXPECT_EQ(prefs().getString("Data.corrupt"), "{bad");
+    EXPECT_EQ(storedRecord()["dataKey"], 10320232);
+}
