@@ -7,6 +7,8 @@
 #include <map>
 #include <string_view>
 
+#include "engine/render/Renderer.h"
+
 namespace rs::app {
 namespace {
 
@@ -34,7 +36,7 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 }
 
 constexpr const char* kValued[] = {"--levels", "--frames", "--seconds", "--seed", "--prefs", "--events",
-                                   "--screen", "--screenshot-dir", "--screenshot-every", "--type",
+                                   "--screen", "--screenshot-dir", "--screenshot-every", "--render-scale", "--type",
                                    "--car", "--parts", "--color", "--out", "--audio-out"};
 
 bool isValued(const std::string& name) {
@@ -61,6 +63,12 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
         // Far beyond any run, yet its frame count still fits.
         if (name == "--seconds" && s > kMaxSeconds) return "at most 1000000000 seconds";
         (name == "--seconds" ? o.seconds : o.screenshotEvery) = s;
+    } else if (name == "--render-scale") {
+        double s;
+        if (!parseReal(v, s)) return "a scale from 0.05 to 4";
+        const float scale = static_cast<float>(s);
+        if (scale < Renderer::kMinRenderScale || scale > Renderer::kMaxRenderScale) return "a scale from 0.05 to 4";
+        o.renderScale = scale;
     } else if (name == "--seed") {
         if (!parseWhole(v, o.seed)) return "a whole number from 0 to 18446744073709551615";
     } else if (name == "--screen") {
@@ -120,6 +128,8 @@ const char* usage() {
            "  --screen WxH                device size in pixels (default 1080x2400)\n"
            "  --screenshot-dir DIR        write screenshots here\n"
            "  --screenshot-every SECONDS  screenshot interval (needs --screenshot-dir)\n"
+           "  --render-scale S            draw frames at S times the device size (window and\n"
+           "                              software-drawn screenshots default to 0.5)\n"
            "  --offline                   the network is unreachable\n"
            "  --verbose                   also log information lines (warnings and errors always)\n"
            "  --audio-out FILE.wav        write the game's sound mix to a WAV file instead of playing it\n"

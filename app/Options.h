@@ -32,6 +32,7 @@ struct Options {
     std::string screenshotDir;
     std::optional<double> screenshotEvery;
     std::string audioOut;  // a WAV file for the mix, instead of the sound device
+    std::optional<float> renderScale;  // empty: the run's own default
     std::string prefsType;  // prefs set: int, float or string
 
     // preview: the car model, parts, paint and picture file

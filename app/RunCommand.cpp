@@ -16,6 +16,7 @@
 #include "engine/platform/Screenshots.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
+#include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Services.h"
 #include "engine/storage/InstanceLock.h"
@@ -29,6 +30,7 @@ namespace rs::app {
 
 constexpr long long kDefaultFrames = 60;
 constexpr double kDefaultScreenshotEvery = 2.0;
+constexpr float kHalfScale = 0.5f;
 // With --levels and no other limit, a run that never reaches the road's end still stops.
 constexpr long long kFramesPerLevelCap = 60LL * 60 * 10;
 
@@ -57,12 +59,14 @@ long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::
         }
     }
     // A player at a window hears the game; offscreen runs stay silent and deterministic.
-    if (!offscreen) {
-        if (options.audioOut.empty()) engine.system<AudioMixer>().start(AudioMixer::Output::Device);
-        // The window shows the phone at about half size: drawing every device pixel on a
-        // software rasteriser would cost frames for detail nobody sees.
-        engine.system<Renderer>().setRenderScale(0.5f);
-    }
+    if (!offscreen && options.audioOut.empty()) engine.system<AudioMixer>().start(AudioMixer::Output::Device);
+    Renderer& renderer = engine.system<Renderer>();
+    // The window shows the phone at about half size, and a software rasteriser drawing every
+    // device pixel of a screenshot pays for detail nobody asked for.
+    const bool halfSize = !offscreen || window->device().softwareRasterizer();
+    renderer.setRenderScale(options.renderScale.value_or(halfSize ? kHalfScale : 1.0f));
+    // Offscreen, only the frames that become screenshots are drawn.
+    renderer.drawOnlyWhenAsked = offscreen;
     startGame(engine);
     WindowDriver driver(engine, *window);
     WindowDriver::Limits limits;
@@ -77,6 +81,8 @@ long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::
 
 long long runHeadless(Engine& engine, const Options& options) {
     engine.system<UiSystem>().setDrawing(false);
+    // Nothing is looked at: the null device need not even be handed the draws.
+    engine.system<Renderer>().enabled = false;
     startGame(engine);
     HeadlessDriver driver(engine);
     const long long frames =

@@ -15,6 +15,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
+#include "engine/platform/Reachability.h"
+#include "game/Game.h"
+#include "game/runner/Autoplayer.h"
+#include "game/runner/PlayerCon.h"
 
 namespace {
 
@@ -97,8 +101,47 @@ void BM_ReadFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK_CAPTURE(BM_Frame, gl_300_mixed_40_quads, true, 300, 40, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Frame, gl_200_boxes, true, 200, 0, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The game itself drawn at 720x1280: the first level under way, the bot finger steering, the
+// interface over it. Run with LP_NUM_THREADS=2 for the two-core figure.
+void BM_GameFrame(benchmark::State& state) {
+    const auto cache = std::filesystem::temp_directory_path() / "rs_bench_shader_cache";
+    setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 0);
+    const auto dir = std::filesystem::temp_directory_path() / ("rs_bench_game_frame_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Engine e;
+    e.system<Screen>().setSize(720, 1280);
+    GameSettings s;
+    s.prefsPath = (dir / "prefs.db").string();
+    installGame(e, s);
+    Window window(e, WindowOptions{.title = "bench", .offscreen = true});
+    e.system<Reachability>().setOverride(true);
+    e.system<Autoplayer>().setPlaying(true);
+    startGame(e);
+    auto moving = [] { return PlayerCon::ins && PlayerCon::ins->isMovable; };
+    for (int i = 0; i < 60 * 20 && !moving(); ++i) e.tick(1.0 / 60.0);
+    const bool started = moving();
+    for (int i = 0; i < 120; ++i) e.tick(1.0 / 60.0);  // into the road, past the first gates
+    for (auto _ : state) {
+        if (PlayerCon::ins && PlayerCon::ins->IsEndRunning) {
+            state.PauseTiming();
+            PlayerCon::ins->transform().setPosition({0, 0, 0});
+            PlayerCon::ins->IsEndRunning = false;
+            PlayerCon::ins->StartRunning();
+            state.ResumeTiming();
+        }
+        e.tick(1.0 / 60.0);
+        glFinish();
+    }
+    if (!started) state.SkipWithError("the level never started");
+    state.counters["draws"] = e.system<Renderer>().device().stats().draws;
+    state.counters["quads"] = e.system<Renderer>().device().stats().quads2D;
+    std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, gl_300_mixed_40_quads, true, 300, 40, false)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, gl_200_boxes, true, 200, 0, true)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, null_300_mixed_40_quads, false, 300, 40, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,17 +28,29 @@ private:
     std::shared_ptr<T> asset_;
 };
 
-// Named assets by type, supplied by whoever owns them; content refers to them by name.
+// Named assets by type, supplied by whoever owns them; content refers to them by name. An asset
+// added lazily is made by its maker when first looked up, so start-up pays only for what the
+// first screens use.
 class AssetRegistry {
 public:
     template <class T>
     void add(std::string name, std::shared_ptr<T> asset) {
-        assets_[{typeid(T), std::move(name)}] = std::move(asset);
+        assets_[{typeid(T), std::move(name)}] = Entry{std::move(asset), nullptr};
+    }
+    template <class T>
+    void addLazy(std::string name, std::function<std::shared_ptr<T>()> make) {
+        assets_[{typeid(T), std::move(name)}] = Entry{nullptr, [make = std::move(make)] { return std::shared_ptr<void>(make()); }};
     }
     template <class T>
     std::shared_ptr<T> find(const std::string& name) const {
         auto it = assets_.find({typeid(T), name});
-        return it == assets_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+        if (it == assets_.end()) return nullptr;
+        Entry& e = it->second;
+        if (e.make) {
+            e.asset = e.make();
+            e.make = nullptr;
+        }
+        return std::static_pointer_cast<T>(e.asset);
     }
     template <class T>
     bool contains(const std::string& name) const {
@@ -45,7 +58,11 @@ public:
     }
 
 private:
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets_;
+    struct Entry {
+        std::shared_ptr<void> asset;
+        std::function<std::shared_ptr<void>()> make;  // set until the asset is made
+    };
+    mutable std::map<std::pair<std::type_index, std::string>, Entry> assets_;
 };
 
 }  // namespace rs

@@ -17,12 +17,13 @@ constexpr std::string_view kNodeKeys =
     "name, tag, layer, active, position, rotation, scale, template, components, children";
 constexpr std::string_view kComponentKeys = "type, enabled, fields";
 
-// Reads the shape of a template file; collects every problem it finds.
+// Reads the shape of a template file; collects every problem it finds. Component fields are moved
+// out of the parsed document, not copied: the document is thrown away after.
 class TemplateParser {
 public:
     explicit TemplateParser(std::string file) { ctx_.file = std::move(file); }
 
-    TemplateNode node(const Json& j, const JsonPointer& at, int depth) {
+    TemplateNode node(Json& j, const JsonPointer& at, int depth) {
         TemplateNode n;
         n.at = at;
         if (!j.is_object()) {
@@ -33,7 +34,7 @@ public:
             ctx_.fail(at, "nodes nest deeper than " + std::to_string(kMaxDepth) + " levels");
             return n;
         }
-        for (const auto& [key, v] : j.items()) {
+        for (auto&& [key, v] : j.items()) {
             const JsonPointer p = at / key;
             if (key == "name")
                 n.name = read<std::string>(v, p);
@@ -83,14 +84,14 @@ private:
         return value;
     }
 
-    TemplateComponent component(const Json& j, const JsonPointer& at) {
+    TemplateComponent component(Json& j, const JsonPointer& at) {
         TemplateComponent c;
         c.at = at;
         if (!j.is_object()) {
             ctx_.expected(at, "an object (a component)", j);
             return c;
         }
-        for (const auto& [key, v] : j.items()) {
+        for (auto&& [key, v] : j.items()) {
             const JsonPointer p = at / key;
             if (key == "type") {
                 if (v.is_string() && !v.get_ref<const std::string&>().empty())
@@ -101,7 +102,7 @@ private:
                 c.enabled = read<bool>(v, p).value_or(true);
             } else if (key == "fields") {
                 if (v.is_object())
-                    c.fields = v;
+                    c.fields = std::move(v);
                 else
                     ctx_.expected(p, "an object of fields", v);
             } else {

@@ -26,16 +26,24 @@ void Screenshots::flush() {
 }
 
 void Screenshots::onStage(FrameStage stage) {
-    if (stage != FrameStage::EndOfFrame) return;
-    const bool requested = requested_;
-    bool due = requested;
-    if (every_ > 0 && engine_.time().unscaledTime >= nextShot_ - 1e-9) {
-        due = true;
-        // Steady spacing even when a frame overshoots the mark.
-        while (nextShot_ <= engine_.time().unscaledTime + 1e-9) nextShot_ += every_;
+    if (stage == FrameStage::Input) {
+        // Settled before anything is drawn, so a renderer that draws only the frames it is
+        // asked for draws this one.
+        dueRequested_ = requested_;
+        due_ = requested_;
+        if (every_ > 0 && engine_.time().unscaledTime >= nextShot_ - 1e-9) {
+            due_ = true;
+            // Steady spacing even when a frame overshoots the mark.
+            while (nextShot_ <= engine_.time().unscaledTime + 1e-9) nextShot_ += every_;
+        }
+        requested_ = false;
+        if (due_)
+            if (Renderer* renderer = engine_.findSystem<Renderer>()) renderer->askForFrame();
+    } else if (stage == FrameStage::EndOfFrame) {
+        // A request made during the frame (a key handled by a component) is kept for the next one.
+        if (due_) capture(dueRequested_);
+        due_ = dueRequested_ = false;
     }
-    requested_ = false;
-    if (due) capture(requested);
 }
 
 void Screenshots::capture(bool requested) {

@@ -10,8 +10,9 @@ namespace rs {
 // Numbered pictures of the frame (shot_0001.png, shot_0002.png, ...) in a folder: one every
 // `everySeconds` of unscaled game time when set, and one whenever captureNext() is called
 // (the F12 key), which also says where it goes. Unconfigured, the folder is "screenshots" in the
-// current folder, made at the first shot. The frame is read back after it is drawn; PNG encoding
-// runs on a worker thread.
+// current folder, made at the first shot. Which frames are kept is settled as a frame begins, and
+// the renderer is asked to draw them; the frame is read back after it is drawn; PNG encoding runs
+// on a worker thread.
 class Screenshots : public EngineSystem {
 public:
     static constexpr const char* kDefaultDirectory = "screenshots";
@@ -25,7 +26,7 @@ public:
     const std::string& directory() const { return directory_; }
     double everySeconds() const { return every_; }
 
-    // The frame being drawn now is saved once it is done.
+    // The next frame is saved once it is drawn.
     void captureNext() { requested_ = true; }
     // Waits until every picture taken so far is written.
     void flush();
@@ -42,6 +43,8 @@ private:
     double every_ = 0.0;
     double nextShot_ = 0.0;
     bool requested_ = false;
+    bool due_ = false;           // this frame is saved at its end
+    bool dueRequested_ = false;  // ... because captureNext() asked
     bool warned_ = false;
     int taken_ = 0;
     std::unique_ptr<ScreenshotWriter> writer_;

@@ -1,4 +1,6 @@
 // The shaders that come with the engine.
+#include "engine/render/BuiltinShaders.h"
+
 #include <unordered_map>
 
 #include "engine/render/Shader.h"
@@ -127,8 +129,12 @@ uniform vec3 rs_Ambient;
 uniform float rs_Time;
 out vec4 fragColor;
 
-float hash(vec3 p) {
-    return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453);
+// A hash without sin: a handful of multiply-adds where sin costs a polynomial on a software
+// rasteriser. Kept at high precision so cell values do not repeat on phones.
+float hash(highp vec3 p) {
+    p = fract(p * 0.1031);
+    p += dot(p, p.zyx + 31.32);
+    return fract((p.x + p.y) * p.z);
 }
 float noise(vec3 x) {
     vec3 i = floor(x);
@@ -147,12 +153,16 @@ void main() {
     vec4 decal = texture(_Decal, v_uv);
     albedo = mix(albedo, decal.rgb, decal.a * clamp(_DecalOn, 0.0, 1.0));
 
-    // Speckles appear where the noise falls under the dirt level, so more dirt covers more paint.
-    float n = noise(v_local * 5.0) * 0.6 + noise(v_local * 19.0) * 0.4;
-    // A clean car (dirt at or below zero) shows none, however low the noise dips.
-    float dirt = smoothstep(n - 0.06, n + 0.06, _GlobalCarDirt * 1.7) * clamp(_GlobalCarDirt * 20.0, 0.0, 1.0);
-    vec3 mud = vec3(0.43, 0.31, 0.19) * (0.7 + 0.5 * noise(v_local * 47.0));
-    albedo = mix(albedo, mud, dirt * 0.92);
+    // A clean car (dirt at or below zero) shows no speckles, so the noise is only paid for on a
+    // dirty one; the branch is on a uniform, taken alike by every fragment of a draw.
+    float dirt = 0.0;
+    if (_GlobalCarDirt > 0.0) {
+        // Speckles appear where the noise falls under the dirt level, so more dirt covers more paint.
+        float n = noise(v_local * 5.0) * 0.6 + noise(v_local * 19.0) * 0.4;
+        dirt = smoothstep(n - 0.06, n + 0.06, _GlobalCarDirt * 1.7) * clamp(_GlobalCarDirt * 20.0, 0.0, 1.0);
+        vec3 mud = vec3(0.43, 0.31, 0.19) * (0.7 + 0.5 * noise(v_local * 47.0));
+        albedo = mix(albedo, mud, dirt * 0.92);
+    }
 
     vec3 normal = normalize(v_normal);
     vec3 toLight = -rs_LightDir;
@@ -162,9 +172,12 @@ void main() {
     float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 24.0) * gloss;
     vec3 color = albedo * (rs_Ambient + rs_LightColor * diffuse) + rs_LightColor * highlight;
 
-    float cell = hash(floor(v_local * 40.0) + floor(rs_Time * 3.0));
-    float sparkle = smoothstep(0.93, 1.0, cell) * clamp(_glitter_strength, 0.0, 1.0);
-    color += vec3(1.0, 0.95, 0.8) * sparkle * 1.5 + albedo * 0.12 * _glitter_strength;
+    if (_glitter_strength > 0.0) {
+        float cell = hash(floor(v_local * 40.0) + floor(rs_Time * 3.0));
+        float sparkle = smoothstep(0.93, 1.0, cell) * min(_glitter_strength, 1.0);
+        color += vec3(1.0, 0.95, 0.8) * sparkle * 1.5;
+    }
+    color += albedo * 0.12 * _glitter_strength;
     color += vec3(0.55) * clamp(_Shiny, 0.0, 1.0);
     color += _Emit_color.rgb * _Emit_color.a;
     fragColor = vec4(color, base.a);
@@ -200,7 +213,56 @@ std::shared_ptr<Shader> make(const char* name, const char* fragment, bool transp
     return s;
 }
 
+const char* kOverlayVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 rs_PixelToClip;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position * rs_PixelToClip - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D rs_Texture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(rs_Texture, v_uv) * v_color;
+}
+)";
+
+// A full-target triangle; t is 1 at the top row of the target and 0 at the bottom.
+const char* kSkyVertex = R"(#version 300 es
+out float v_t;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_t = (1.0 - p.y) * 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in float v_t;
+uniform vec4 rs_SkyTop;
+uniform vec4 rs_SkyBottom;
+out vec4 fragColor;
+void main() {
+    fragColor = mix(rs_SkyBottom, rs_SkyTop, clamp(v_t, 0.0, 1.0));
+}
+)";
+
 }  // namespace
+
+ShaderSource overlayShaderSource() { return {kOverlayVertex, kOverlayFragment}; }
+ShaderSource skyShaderSource() { return {kSkyVertex, kSkyFragment}; }
 
 std::shared_ptr<Shader> Shader::find(std::string_view name) {
     static const std::unordered_map<std::string_view, std::shared_ptr<Shader>> builtins = {

@@ -35,6 +35,8 @@ public:
 
     // Renderer and version strings of the context, for logs.
     std::string describe() const;
+    // Whether the context draws on the CPU (Mesa's llvmpipe or softpipe), where each pixel costs.
+    bool softwareRasterizer() const;
 
 private:
     struct Impl;

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -45,7 +46,10 @@ void Renderer::setDevice(std::unique_ptr<RenderDevice> device) {
     device_ = device ? std::move(device) : std::make_unique<NullDevice>();
 }
 
-void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.05f, 4.0f); }
+void Renderer::setRenderScale(float scale) {
+    assert(scale >= kMinRenderScale && scale <= kMaxRenderScale && "render scale out of range");
+    renderScale_ = scale >= kMinRenderScale ? std::min(scale, kMaxRenderScale) : kMinRenderScale;  // NaN too
+}
 
 int Renderer::renderWidth() const {
     return std::max(1, static_cast<int>(std::lround(engine_.system<Screen>().width() * renderScale_)));
@@ -159,13 +163,16 @@ void Renderer::refreshCopies() {
 
 void Renderer::render() {
     device_->release(Mesh::takeReleased(), Texture::takeReleased());
-    if (!enabled) {
+    for (TrailRenderer* t : trails_) t->sample(engine_.time().time);
+    const bool draw = drawsThisFrame();
+    frameAsked_ = false;
+    if (!draw) {
         overlay_.clear();
         return;
     }
+    ++framesDrawn_;
     device_->pollReadbacks();
     device_->beginFrame(renderWidth(), renderHeight());
-    for (TrailRenderer* t : trails_) t->sample(engine_.time().time);
 
     std::vector<Camera*> order = cameras_;
     std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });

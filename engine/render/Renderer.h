@@ -30,10 +30,21 @@ public:
     DrawList2D& overlay() { return overlay_; }
 
     Vec4 ambientColor{0.42f, 0.45f, 0.52f, 1.0f};
-    // Drawing off skips whole frames (the overlay is still cleared).
+    // Drawing off skips whole frames, collecting nothing; trails still record their paths and the
+    // overlay is still cleared, so turning drawing back on shows the same picture.
     bool enabled = true;
+    // A run that keeps only some frames (offscreen screenshots) draws a frame only when someone
+    // asked for it before FrameStage::PreRender; the rest are skipped as with drawing off.
+    bool drawOnlyWhenAsked = false;
+    void askForFrame() { frameAsked_ = true; }
+    // Whether the current frame will be drawn (settled once FrameStage::PreRender begins).
+    bool drawsThisFrame() const { return enabled && (!drawOnlyWhenAsked || frameAsked_); }
+    long long framesDrawn() const { return framesDrawn_; }
 
+    static constexpr float kMinRenderScale = 0.05f;
+    static constexpr float kMaxRenderScale = 4.0f;
     // The frame is drawn at the screen size times this (a phone-sized frame can be drawn smaller).
+    // A scale outside [kMinRenderScale, kMaxRenderScale] is a caller's mistake.
     void setRenderScale(float scale);
     float renderScale() const { return renderScale_; }
     int renderWidth() const;
@@ -90,6 +101,8 @@ private:
     std::unique_ptr<RenderDevice> device_;
     DrawList2D overlay_;
     float renderScale_ = 1.0f;
+    bool frameAsked_ = false;
+    long long framesDrawn_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshRenderers_;

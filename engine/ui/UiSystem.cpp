@@ -138,13 +138,15 @@ void UiSystem::onStage(FrameStage stage) {
     if (stage == FrameStage::Input) {
         for (const PointerEvent& e : input_.events()) handle(e);
     } else if (stage == FrameStage::PreRender) {
-        if (!drawing_) {
+        // A frame the renderer skips needs no draw list.
+        Renderer* renderer = engine_.findSystem<Renderer>();
+        if (!drawing_ || (renderer && !renderer->drawsThisFrame())) {
             drawList_.clear();
             return;
         }
         buildDrawList();
         // The renderer draws the interface over the frame, when there is one.
-        if (Renderer* renderer = engine_.findSystem<Renderer>()) {
+        if (renderer) {
             auto& quads = renderer->overlay().quads;
             quads.insert(quads.end(), drawList_.quads.begin(), drawList_.quads.end());
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -183,20 +184,24 @@ std::shared_ptr<rs::Image> marker(Vec4 rim, Vec4 face, int kind) {
 }  // namespace
 
 void registerScreenImages(rs::AssetRegistry& assets) {
-    assets.add<rs::Image>("Hand", hand());
-    assets.add<rs::Image>("Gear", gear());
-    assets.add<rs::Image>("Lock", lock());
-    assets.add<rs::Image>("Clock", clockFace());
-    assets.add<rs::Image>("House", house());
-    assets.add<rs::Image>("Shirt", shirt());
-    assets.add<rs::Image>("Play", play());
-    assets.add<rs::Image>("Star", star());
-    assets.add<rs::Image>("Glow", glow());
+    // Drawn on the CPU when a screen first shows them, not all at start.
+    auto lazy = [&](const char* name, std::function<std::shared_ptr<rs::Image>()> draw) {
+        assets.addLazy<rs::Image>(name, std::move(draw));
+    };
+    lazy("Hand", hand);
+    lazy("Gear", gear);
+    lazy("Lock", lock);
+    lazy("Clock", clockFace);
+    lazy("House", house);
+    lazy("Shirt", shirt);
+    lazy("Play", play);
+    lazy("Star", star);
+    lazy("Glow", glow);
     const Vec4 green{0.25f, 0.78f, 0.36f, 1}, darkGreen{0.12f, 0.52f, 0.22f, 1}, gold{1.0f, 0.78f, 0.2f, 1},
         orange{0.93f, 0.52f, 0.1f, 1}, grey{0.62f, 0.66f, 0.74f, 1}, darkGrey{0.38f, 0.42f, 0.52f, 1};
-    assets.add<rs::Image>("MarkerDone", marker(darkGreen, green, 0));
-    assets.add<rs::Image>("MarkerCurrent", marker(orange, gold, 1));
-    assets.add<rs::Image>("MarkerLocked", marker(darkGrey, grey, 2));
-    assets.add<rs::Image>("MarkerBigLocked", marker(darkGrey, grey, 3));
-    assets.add<rs::Image>("MarkerBigCurrent", marker(orange, gold, 3));
+    lazy("MarkerDone", [=] { return marker(darkGreen, green, 0); });
+    lazy("MarkerCurrent", [=] { return marker(orange, gold, 1); });
+    lazy("MarkerLocked", [=] { return marker(darkGrey, grey, 2); });
+    lazy("MarkerBigLocked", [=] { return marker(darkGrey, grey, 3); });
+    lazy("MarkerBigCurrent", [=] { return marker(orange, gold, 3); });
 }

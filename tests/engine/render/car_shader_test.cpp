@@ -43,6 +43,15 @@ protected:
             for (int x = kWidth / 2 - 10; x < kWidth / 2 + 10; ++x, ++n) sum += pixel(img, x, y);
         return sum / float(n);
     }
+    // How many pixels of that patch are near white.
+    int sparkles() {
+        engine.tick(1.0 / 60.0);
+        const Image img = frame();
+        int n = 0;
+        for (int y = kHeight / 2 - 10; y < kHeight / 2 + 10; ++y)
+            for (int x = kWidth / 2 - 10; x < kWidth / 2 + 10; ++x) n += pixel(img, x, y).g > 0.6f;
+        return n;
+    }
 };
 
 TEST_F(CarShaderTest, TheBlendFadesBetweenTheTwoColourSlots) {
@@ -77,6 +86,25 @@ TEST_F(CarShaderTest, GlobalDirtSpecklesThePaintBrownAndEmissionLights) {
     const Vec4 lit = face();
     EXPECT_GT(lit.g, lit.r + 0.2f);
     EXPECT_GT(lit.g, lit.b + 0.2f);
+}
+
+TEST_F(CarShaderTest, GlitterTwinklesInSomeCellsOnlyAndNoneWithoutIt) {
+    EXPECT_EQ(sparkles(), 0) << "dark red paint without glitter has no bright pixels";
+    paint->setFloat("_glitter_strength", 1.0f);
+    const int lit = sparkles();
+    EXPECT_GT(lit, 0) << "glitter lights some cells";
+    EXPECT_LT(lit, 200) << "but only a few of the patch's 400 pixels";
+}
+
+TEST_F(CarShaderTest, DirtGrowsWithTheDirtLevel) {
+    paint->setFloat("GLB_FLOAT", 1.0f);  // blue paint
+    float last = face().b;
+    for (float level : {0.25f, 0.35f, 0.482f}) {
+        Shader::setGlobalFloat(Shader::propertyToId("_GlobalCarDirt"), level);
+        const float blue = face().b;
+        EXPECT_LT(blue, last) << "more dirt covers more of the blue paint at level " << level;
+        last = blue;
+    }
 }
 
 }  // namespace

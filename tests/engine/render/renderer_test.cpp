@@ -1,6 +1,8 @@
 // The renderer's choices, seen through the null device: what is drawn and in which order.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -164,6 +166,40 @@ TEST_F(RendererTest, DisabledRendererDrawsNothingButClearsTheOverlay) {
     engine.tick(1.0 / 60.0);
     EXPECT_TRUE(r.overlay().quads.empty());
     EXPECT_TRUE(drawn().empty());
+}
+
+TEST_F(RendererTest, SkippedFramesCollectNothingButTrailsKeepRecording) {
+    GameObject& o = engine.createGameObject("Car");
+    TrailRenderer& trail = o.addComponent<TrailRenderer>();
+    trail.time = 0.5f;
+    add("box", {0, 0, 0}, "Lit");
+    Renderer& r = engine.system<Renderer>();
+    r.drawOnlyWhenAsked = true;
+    for (int i = 0; i < 20; ++i) {
+        if (i == 5 || i == 12) r.askForFrame();
+        o.transform().setPosition({0, 0, i * 0.5f});
+        engine.tick(0.05);
+        EXPECT_EQ(r.framesDrawn(), i >= 12 ? 2 : i >= 5 ? 1 : 0) << "frame " << i;
+    }
+    EXPECT_GE(trail.pointCount(), 9) << "the path grew on the frames that were not drawn";
+    r.askForFrame();
+    engine.tick(0.05);
+    EXPECT_EQ(device().frameDraws().size(), 2u) << "the box and a full trail";
+    EXPECT_FALSE(r.drawsThisFrame()) << "an ask lasts one frame";
+}
+
+TEST_F(RendererTest, RenderScaleOutOfRangeIsACallersMistake) {
+    Renderer& r = engine.system<Renderer>();
+    r.setRenderScale(0.5f);
+    EXPECT_EQ(r.renderWidth(), 50);
+    EXPECT_EQ(r.renderHeight(), 100);
+    for (float bad : {0.0f, -1.0f, 5.0f, std::nanf("")}) {
+        EXPECT_DEBUG_DEATH(r.setRenderScale(bad), "render scale out of range") << bad;
+#ifdef NDEBUG
+        EXPECT_GE(r.renderScale(), Renderer::kMinRenderScale) << bad;
+        EXPECT_LE(r.renderScale(), Renderer::kMaxRenderScale) << bad;
+#endif
+    }
 }
 
 }  // namespace

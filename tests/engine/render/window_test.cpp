@@ -150,6 +150,31 @@ TEST_F(WindowTest, ScreenshotsEveryHalfSecondAreNumberedPngsOfTheFrame) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(WindowTest, DrawingOnlyWhenAskedDrawsJustTheScreenshotFrames) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rs_kept_shots_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    GameObject& o = engine.createGameObject("Camera");
+    Camera& cam = o.addComponent<Camera>();
+    cam.clearFlags = Camera::Clear::Color;
+    cam.backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
+    Renderer& renderer = engine.system<Renderer>();
+    renderer.drawOnlyWhenAsked = true;
+    Screenshots& shots = engine.system<Screenshots>();
+    shots.configure(dir.string(), 0.5);
+
+    WindowDriver driver(engine, *window);
+    EXPECT_EQ(driver.run({.frames = -1, .seconds = 1.25}), 75);
+    shots.flush();
+    EXPECT_EQ(renderer.framesDrawn(), 2) << "one drawn frame per kept shot, of 75 frames";
+    EXPECT_EQ(shots.written(), 2);
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load((dir / "shot_0002.png").string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_NEAR(data[2], 153, 1) << "the kept frame is the drawn one, not a stale target";
+    stbi_image_free(data);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ScreenshotWriter, UnwritablePathIsCountedNotFatal) {
     ScreenshotWriter writer(1);
     writer.write("/nonexistent-dir/x.png", Image(2, 2));

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Shader.h"
+#include "engine/render/gl/GlCall.h"
+#include "engine/render/gl/GlState.h"
+
+namespace rs {
+
+// Compiles and links one program; 0, with a log line naming the shader and stage, when it fails.
+GLuint linkProgram(const std::string& vertex, const std::string& fragment, const std::string& name);
+
+// The programs of material shaders, linked on first use and kept by shader id, with the
+// locations of the renderer's rs_* uniforms and of every material property.
+class GlPrograms {
+public:
+    struct PropertyUniform {
+        int property;
+        GLint location;
+        GLenum type;
+        int unit;  // samplers only
+    };
+    struct Program {
+        GLuint program = 0;
+        bool failed = false;  // reported once, never retried
+        GLint model = -1, viewProj = -1, normalMatrix = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1,
+              time = -1;
+        std::vector<PropertyUniform> properties;
+    };
+
+    GlPrograms() = default;
+    ~GlPrograms();
+    GlPrograms(const GlPrograms&) = delete;
+    GlPrograms& operator=(const GlPrograms&) = delete;
+
+    // Linking binds the new program (to give samplers their units), through `state`.
+    const Program& programFor(const Shader& shader, GlState& state);
+
+private:
+    std::unordered_map<uint64_t, Program> programs_;
+};
+
+}  // namespace rs
