@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -15,7 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
-#include "engine/platform/Reachability.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 #include "game/runner/Autoplayer.h"
 #include "game/runner/PlayerCon.h"
@@ -102,8 +103,8 @@ void BM_ReadFrame(benchmark::State& state) {
 }
 
 // The game itself drawn at 720x1280: the first level under way, the bot finger steering, the
-// interface over it. Run with LP_NUM_THREADS=2 for the two-core figure.
-void BM_GameFrame(benchmark::State& state) {
+// interface over it (or not, to see what it costs). Run with LP_NUM_THREADS=2 for the two-core figure.
+void BM_GameFrame(benchmark::State& state, bool interface) {
     const auto cache = std::filesystem::temp_directory_path() / "rs_bench_shader_cache";
     setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 0);
     const auto dir = std::filesystem::temp_directory_path() / ("rs_bench_game_frame_" + std::to_string(::getpid()));
@@ -117,6 +118,7 @@ void BM_GameFrame(benchmark::State& state) {
     Window window(e, WindowOptions{.title = "bench", .offscreen = true});
     e.system<Reachability>().setOverride(true);
     e.system<Autoplayer>().setPlaying(true);
+    e.system<UiSystem>().setDrawing(interface);
     startGame(e);
     auto moving = [] { return PlayerCon::ins && PlayerCon::ins->isMovable; };
     for (int i = 0; i < 60 * 20 && !moving(); ++i) e.tick(1.0 / 60.0);
@@ -139,7 +141,8 @@ void BM_GameFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GameFrame, with_interface, true)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GameFrame, scene_only, false)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, gl_300_mixed_40_quads, true, 300, 40, false)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, gl_200_boxes, true, 200, 0, true)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, null_300_mixed_40_quads, false, 300, 40, false)->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,9 @@
 #pragma once
+// engine/platform: the window and the mouse as the finger (SDL2), the frame loops around it
+// (WindowDriver, and HeadlessDriver without one), device profiles and the screen, screenshots,
+// network reachability. Backends: an SDL2 window with a display, SDL's offscreen driver (EGL)
+// without one, no window at all headless. Frame stage: platform events before Input; screenshots
+// settle at Input and are read back at EndOfFrame.
 #include <functional>
 #include <memory>
 #include <string>

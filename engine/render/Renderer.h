@@ -1,4 +1,9 @@
 #pragma once
+// engine/render: meshes and primitives, shaders and materials with global values, textures and
+// render textures, cameras, lights, mesh/trail/particle renderers, and the Renderer that draws
+// them. Backends: GlDevice (GL ES 3.0 through Mesa, in a window or offscreen; its resources live
+// in engine/render/gl) and NullDevice (headless, counts draws). Frame stage: Render, after the
+// interface fills the overlay at PreRender.
 #include <memory>
 #include <vector>
 

@@ -8,7 +8,8 @@ using rs::app::parseOptions;
 TEST(Options, GoodCommandLines) {
     auto r = parseOptions({"--headless", "--autoplay", "--levels", "3", "--frames=120", "--seed", "18446744073709551615",
                            "--prefs", "/tmp/p.db", "--events", "ev.jsonl", "--screen", "720x1280",
-                           "--screenshot-dir", "shots", "--screenshot-every", "0.5", "--offline", "--audio-out", "mix.wav"});
+                           "--screenshot-dir", "shots", "--screenshot-every", "0.5", "--offline", "--audio-out", "mix.wav",
+                           "--render-scale", "0.05"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_EQ(o.command, Options::Command::Run);
@@ -24,12 +25,14 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(o.screenshotDir, "shots");
     EXPECT_EQ(o.screenshotEvery, 0.5);
     EXPECT_EQ(o.audioOut, "mix.wav");
+    EXPECT_EQ(o.renderScale, 0.05f) << "the smallest scale the renderer takes is accepted";
 
     r = parseOptions({"--seconds", "2.5"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.seconds, 2.5);
     EXPECT_EQ(r.options.seed, 1u);
     EXPECT_FALSE(r.options.screenWidth);
+    EXPECT_FALSE(r.options.renderScale) << "unset: the run picks its own";
 }
 
 TEST(Options, SubcommandsTakeTheirWordsAndOptionsAnywhere) {
@@ -83,6 +86,9 @@ TEST(Options, BadCommandLinesNameTheOption) {
         {{"--prefs="}, "--prefs: expected a path"},
         {{"prefs", "set", "k", "v", "--type", "bool"}, "--type: expected int, float or string, got 'bool'"},
         {{"--type", "int"}, "--type: only for 'prefs set'"},
+        {{"--render-scale", "0"}, "--render-scale: expected a scale from 0.05 to 4, got '0'"},
+        {{"--render-scale", "4.5"}, "--render-scale: expected a scale from 0.05 to 4"},
+        {{"--render-scale", "half"}, "--render-scale: expected a scale from 0.05 to 4"},
     };
     for (const Case& c : cases) {
         const auto r = parseOptions(c.args);

@@ -447,3 +447,25 @@ TEST_F(Templates, CheckReportsAnIncludedTemplatesProblemOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// An asset added lazily is made by the first template that names it, once, and shared after.
+TEST_F(Templates, ALazyAssetIsMadeWhenATemplateFirstNamesIt) {
+    int made = 0;
+    assets.addLazy<Mesh>("Gold", [&made] {
+        ++made;
+        return std::make_shared<Mesh>();
+    });
+    EXPECT_TRUE(assets.contains<Mesh>("Gold")) << "known before it is made";
+    EXPECT_EQ(made, 0) << "adding and asking whether it exists make nothing";
+    library.loadString("Ring", R"({"components": [{"type": "Everything", "fields": {"mesh": "Gold"}}]})");
+    EXPECT_EQ(made, 0) << "loading a template makes nothing";
+    const Mesh* first = library.instantiate("Ring").getComponent<Everything>()->mesh.get();
+    const Mesh* second = library.instantiate("Ring").getComponent<Everything>()->mesh.get();
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second) << "every user shares the one made";
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/gl/GlCall.h"
 
 namespace rs {
 namespace {
@@ -184,6 +185,29 @@ TEST_F(SceneTest, BrokenShaderIsReportedAndSkipped) {
     ASSERT_EQ(errors.size(), 1u) << "one message, not one a frame";
     EXPECT_NE(errors[0].find("Broken"), std::string::npos);
     EXPECT_TRUE(near(pixel(frame(), kWidth / 2, kHeight / 2), background, 1 / 255.0f));
+}
+
+}  // namespace
+}  // namespace rs
+
+namespace rs {
+namespace {
+
+// A call the context refuses is named in the log with the error it raised, in debug builds.
+TEST_F(SceneTest, AGlErrorNamesTheCallThatRaisedIt) {
+    std::vector<std::string> errors;
+    log::Sink previous = log::setSink([&](log::Level level, std::string_view text) {
+        if (level == log::Level::Error) errors.emplace_back(text);
+    });
+    RS_GL(glEnable(0x7fff));  // no such capability: GL_INVALID_ENUM
+    log::setSink(previous);
+#ifdef NDEBUG
+    EXPECT_TRUE(errors.empty()) << "release builds do not look";
+    glGetError();
+#else
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("GL error 0x0500 after glEnable(0x7fff)"), std::string::npos) << errors[0];
+#endif
 }
 
 }  // namespace
