@@ -242,9 +242,12 @@ const Template& TemplateLibrary::loadFile(const std::filesystem::path& file) {
 
 const Template& TemplateLibrary::loadString(std::string name, std::string_view text, std::string file) {
     if (file.empty()) file = name;
-    if (const Template* existing = find(name))
+    if (auto known = templates_.find(name); known != templates_.end())
         throw ContentError(ContentIssue{file, "", "a template named \"" + name + "\" is already loaded from " +
-                                                      existing->file});
+                                                      known->second.file});
+    if (auto waiting = unread_.find(name); waiting != unread_.end())
+        throw ContentError(ContentIssue{file, "", "a template named \"" + name + "\" is already known from " +
+                                                      waiting->second.string()});
     if (std::string deep = rs::json::depthError(text); !deep.empty())
         throw ContentError(ContentIssue{file, "", "not valid JSON: " + deep});
     Json j;
@@ -260,24 +263,52 @@ const Template& TemplateLibrary::loadString(std::string name, std::string_view t
     return templates_.emplace(name, std::move(t)).first->second;
 }
 
-void TemplateLibrary::loadDirectory(const std::filesystem::path& folder) {
+namespace {
+
+std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     if (ec) throw ContentError(ContentIssue{folder.string(), "", "cannot read the folder: " + ec.message()});
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) loadFile(f);
+    return files;
+}
+
+}  // namespace
+
+void TemplateLibrary::loadDirectory(const std::filesystem::path& folder) {
+    for (const auto& f : jsonFiles(folder)) loadFile(f);
+}
+
+void TemplateLibrary::addDirectoryUnread(const std::filesystem::path& folder) {
+    for (const auto& f : jsonFiles(folder)) {
+        const std::string name = f.stem().string();
+        if (has(name))
+            throw ContentError(ContentIssue{f.string(), "", "a template named \"" + name + "\" is already loaded"});
+        unread_.emplace(name, f);
+    }
 }
 
 const Template* TemplateLibrary::find(std::string_view name) const {
-    auto it = templates_.find(name);
-    return it == templates_.end() ? nullptr : &it->second;
+    if (auto it = templates_.find(name); it != templates_.end()) return &it->second;
+    auto unread = unread_.find(name);
+    if (unread == unread_.end()) return nullptr;
+    const std::filesystem::path file = unread->second;
+    unread_.erase(unread);
+    // Reading fills the cache; the library is logically unchanged, so lookups stay const.
+    return &const_cast<TemplateLibrary*>(this)->loadFile(file);
+}
+
+bool TemplateLibrary::has(std::string_view name) const {
+    return templates_.find(name) != templates_.end() || unread_.find(name) != unread_.end();
 }
 
 std::vector<std::string> TemplateLibrary::names() const {
     std::vector<std::string> out;
     for (const auto& [n, t] : templates_) out.push_back(n);
+    for (const auto& [n, f] : unread_) out.push_back(n);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -315,6 +346,14 @@ GameObject& TemplateLibrary::build(Engine& engine, std::string_view name, Transf
 
 std::vector<ContentIssue> TemplateLibrary::check() const {
     std::vector<ContentIssue> all;
+    while (!unread_.empty()) {
+        const std::string name = unread_.begin()->first;
+        try {
+            find(name);
+        } catch (const ContentError& e) {
+            appendNew(all, e.issues());
+        }
+    }
     // A private engine, and an inactive holder so no component of the game ever wakes.
     Engine scratch;
     GameObject& holder = scratch.createGameObject("check");

@@ -64,8 +64,15 @@ public:
     const Template& loadString(std::string name, std::string_view text, std::string file = {});
     // Every *.json file in the folder, in name order; stops at the first bad one.
     void loadDirectory(const std::filesystem::path& folder);
+    // Every *.json file in the folder, known by name but read and parsed only when first looked up,
+    // so start-up pays for the templates the first frames use. A bad file throws ContentError
+    // from that first lookup (or from check()).
+    void addDirectoryUnread(const std::filesystem::path& folder);
 
+    // Reads a template added unread when it is first asked for; null when no template has the name.
     const Template* find(std::string_view name) const;
+    // Whether a template of that name is loaded or waiting to be read (reads nothing).
+    bool has(std::string_view name) const;
     std::vector<std::string> names() const;
 
     // Builds the tree under `parent` (its local pose as the template says) inside one awake batch:
@@ -76,7 +83,7 @@ public:
     GameObject& instantiate(std::string_view name, Transform* parent, const Vec3& position,
                             const Quat& rotation) const;
 
-    // Every problem instantiating each template would meet, without waking anything.
+    // Every problem reading or instantiating each template would meet, without waking anything.
     std::vector<ContentIssue> check() const;
 
 private:
@@ -87,6 +94,8 @@ private:
     const ComponentRegistry& components_;
     const AssetRegistry* assets_;
     std::map<std::string, Template, std::less<>> templates_;
+    // Added unread, by name; moved into templates_ when first looked up.
+    mutable std::map<std::string, std::filesystem::path, std::less<>> unread_;
 };
 
 // Loads every template in a folder and checks them all: every problem found, for a content checker.

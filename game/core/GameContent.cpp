@@ -10,7 +10,10 @@
 
 namespace {
 // Template folders, each loaded as a whole; names are file stems and must be unique.
-constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects", "catalogue"};
+constexpr const char* kTemplateFolders[] = {"scenes", "screens", "effects", "catalogue"};
+// Folders of which a run uses a few files (one level, one car and its parts): each file is read
+// when first used, and check-content reads them all.
+constexpr const char* kUnreadFolders[] = {"levels", "cars", "parts"};
 // Screens the game flow opens by type; a registry without one of them cannot run the game.
 constexpr const char* kRequiredScreens[] = {"CanvasMainMenu", "CanvasGamePlay", "CanvasFloatingCurrency", "CanvasTransit",
                                             "CanvasInet"};
@@ -30,6 +33,8 @@ std::filesystem::path GameContent::defaultFolder() {
 void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry) {
     for (const char* sub : kTemplateFolders)
         if (std::filesystem::is_directory(folder / sub)) templates.loadDirectory(folder / sub);
+    for (const char* sub : kUnreadFolders)
+        if (std::filesystem::is_directory(folder / sub)) templates.addDirectoryUnread(folder / sub);
     const std::filesystem::path file = folder / "registry.json";
     std::ifstream in(file);
     if (!in) throw rs::ContentError(rs::ContentIssue{file.string(), "", "the content registry is missing"});
@@ -49,7 +54,7 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
                 throw rs::ContentError(rs::ContentIssue{file.string(), std::string("/") + key + "/" + std::to_string(i),
                                                         "expected a template name, got " + rs::describeJson((*it)[i])});
             const std::string name = (*it)[i];
-            if (!templates.find(name))
+            if (!templates.has(name))
                 throw rs::ContentError(rs::ContentIssue{file.string(), std::string("/") + key + "/" + std::to_string(i),
                                                         "no template named \"" + name + "\""});
             out.push_back(name);

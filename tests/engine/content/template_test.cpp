@@ -469,3 +469,40 @@ TEST_F(Templates, ALazyAssetIsMadeWhenATemplateFirstNamesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files added unread cost nothing until used; a broken one is reported when it is first asked
+// for, and by check(), naming its file.
+TEST_F(Templates, UnreadFilesAreReadWhenFirstUsedAndCheckedOnRequest) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rs_unread_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Wheel.json") << kWheel;
+    std::ofstream(dir / "Bent.json") << R"({"name": "Bent", "children": [)";
+    library.addDirectoryUnread(dir);
+    EXPECT_TRUE(library.has("Wheel"));
+    EXPECT_TRUE(library.has("Bent")) << "known by name before it is read";
+    EXPECT_FALSE(library.has("Tyre"));
+    EXPECT_EQ(library.names(), (std::vector<std::string>{"Bent", "Wheel"}));
+    EXPECT_THROW(library.loadString("Wheel", kWheel), ContentError) << "names stay unique across both kinds";
+
+    EXPECT_EQ(library.instantiate("Wheel").transform().childCount(), 1) << "read on first use";
+    ASSERT_NE(library.find("Wheel"), nullptr);
+    EXPECT_EQ(library.find("Wheel"), library.find("Wheel")) << "read once";
+    try {
+        library.find("Bent");
+        ADD_FAILURE() << "a broken file read without an error";
+    } catch (const ContentError& err) {
+        EXPECT_NE(err.issues().front().file.find("Bent.json"), std::string::npos);
+    }
+
+    TemplateLibrary fresh(registry, &assets);
+    fresh.addDirectoryUnread(dir);
+    const auto issues = fresh.check();
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_NE(issues[0].file.find("Bent.json"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
