@@ -160,7 +160,7 @@ void main() {
         // Speckles appear where the noise falls under the dirt level, so more dirt covers more paint.
         float n = noise(v_local * 5.0) * 0.6 + noise(v_local * 19.0) * 0.4;
         dirt = smoothstep(n - 0.06, n + 0.06, _GlobalCarDirt * 1.7) * clamp(_GlobalCarDirt * 20.0, 0.0, 1.0);
-        vec3 mud = vec3(0.43, 0.31, 0.19) * (0.7 + 0.5 * noise(v_local * 47.0));
+        vec3 mud = vec3(0.43, 0.31, 0.19) * (0.8 + 0.25 * noise(v_local * 47.0));
         albedo = mix(albedo, mud, dirt * 0.92);
     }
 
