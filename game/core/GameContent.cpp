@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/storage/Json.h"
 #include "game/runner/PlayerCon.h"
 #include "game/runner/RoadRules.h"
@@ -25,6 +26,13 @@ GameContent::GameContent(rs::Engine&) : templates_(components_, &assets_) {
 std::filesystem::path GameContent::defaultFolder() {
     if (const char* env = std::getenv("ROADSMITH_CONTENT"); env && *env) return env;
     return RS_CONTENT_DIR;
+}
+
+// The animator controllers under anims/, named by file stem, before any template names one.
+void loadAnimators(const std::filesystem::path& folder, rs::AssetRegistry& assets) {
+    if (!std::filesystem::is_directory(folder / "anims")) return;
+    for (auto& [name, controller] : rs::AnimatorController::loadDirectory(folder / "anims"))
+        assets.add<rs::AnimatorController>(name, controller);
 }
 
 void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry) {
@@ -88,6 +96,7 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
 }
 
 void GameContent::load(const std::filesystem::path& folder) {
+    loadAnimators(folder, assets_);
     loadInto(folder, templates_, registry_);
     // Every template is checked before the game runs: a bad field stops the boot with its file and
     // pointer instead of failing later inside a frame.
@@ -102,7 +111,10 @@ std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& fo
     registerBuiltinAssets(assets);
     rs::TemplateLibrary templates(components, &assets);
     Registry registry;
+    std::vector<rs::ContentIssue> animIssues = rs::AnimatorController::checkDirectory(folder / "anims");
+    if (!animIssues.empty()) return animIssues;
     try {
+        loadAnimators(folder, assets);
         loadInto(folder, templates, registry);
     } catch (const rs::ContentError& e) {
         return e.issues();

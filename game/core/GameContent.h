@@ -52,6 +52,8 @@ private:
     bool loaded_ = false;
 };
 
+// Loads anims/*.json into `assets` as animator controllers; throws rs::ContentError.
+void loadAnimators(const std::filesystem::path& folder, rs::AssetRegistry& assets);
 // Every component type content may name, engine and game alike.
 void registerComponentTypes(rs::ComponentRegistry& registry);
 // Whether a registered type name is a screen class.
