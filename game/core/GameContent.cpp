@@ -11,7 +11,7 @@
 
 namespace {
 // Template folders, each loaded as a whole; names are file stems and must be unique.
-constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects", "catalogue"};
+constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects", "catalogue", "characters"};
 // Screens the game flow opens by type; a registry without one of them cannot run the game.
 constexpr const char* kRequiredScreens[] = {"CanvasMainMenu", "CanvasGamePlay", "CanvasFloatingCurrency", "CanvasTransit",
                                             "CanvasInet"};
@@ -66,6 +66,7 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
     names("screens", registry.screens);
     names("levels", registry.levels);
     names("cars", registry.cars);
+    names("theBoys", registry.theBoys);
     if (registry.levels.empty())
         throw rs::ContentError(rs::ContentIssue{file.string(), "/levels", "the game needs at least one level"});
     for (const char* scene : kRequiredScenes)

@@ -37,6 +37,7 @@ public:
         std::vector<std::string> levels;
         std::vector<std::string> cars;
         std::vector<int> carStartValues;
+        std::vector<std::string> theBoys;  // character templates by HumanType
     };
     const Registry& registry() const { return registry_; }
     // The screen class a screen template's root carries, or empty.

@@ -5,6 +5,7 @@
 #include "game/track/EffectTrail.h"
 #include "game/track/ProjectileManager.h"
 #include "game/track/ProjectileVariation.h"
+#include "game/track/ManMan.h"
 
 void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<ProjectileManager>("ProjectileManager");
@@ -20,4 +21,5 @@ void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<DualCarFormulaGate>("DualCarFormulaGate");
     r.registerComponent<ColorChangeGate>("ColorChangeGate");
     r.registerComponent<ColorChangeDualGate>("ColorChangeDualGate");
+    r.registerComponent<ManMan>("ManMan");
 }
