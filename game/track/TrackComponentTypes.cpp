@@ -6,6 +6,10 @@
 #include "game/track/ProjectileManager.h"
 #include "game/track/ProjectileVariation.h"
 #include "game/track/ManMan.h"
+#include "game/track/FuckingHuman.h"
+#include "game/track/Hazards.h"
+#include "game/track/Wallllllllllllllll.h"
+#include "game/track/Zombies.h"
 
 void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<ProjectileManager>("ProjectileManager");
@@ -22,4 +26,12 @@ void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<ColorChangeGate>("ColorChangeGate");
     r.registerComponent<ColorChangeDualGate>("ColorChangeDualGate");
     r.registerComponent<ManMan>("ManMan");
+    r.registerComponent<FuckingHuman>("FuckingHuman");
+    r.registerComponent<Bomb>("Bomb");
+    r.registerComponent<Shit>("Shit");
+    r.registerComponent<FuckingHammer>("FuckingHammer");
+    r.registerComponent<RollingBall>("RollingBall");
+    r.registerComponent<Wallllllllllllllll>("Wallllllllllllllll");
+    r.registerComponent<Zombies>("Zombies");
+    r.registerComponent<FatMan>("FatMan");
 }
