@@ -20,8 +20,8 @@ void Animator::awake() {
 void Animator::onDestroy() { bound_.reset(); }
 
 void Animator::setController(std::shared_ptr<AnimatorController> c) {
+    // Triggers set before the animator woke are kept for its first frame.
     bound_ = std::move(c);
-    triggers_.clear();
     bind();
     state_ = -1;
     fadeDuration_ = 0;

@@ -11,7 +11,7 @@
 
 namespace {
 // Template folders, each loaded as a whole; names are file stems and must be unique.
-constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects", "catalogue", "characters"};
+constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects", "catalogue", "characters", "hazards"};
 // Screens the game flow opens by type; a registry without one of them cannot run the game.
 constexpr const char* kRequiredScreens[] = {"CanvasMainMenu", "CanvasGamePlay", "CanvasFloatingCurrency", "CanvasTransit",
                                             "CanvasInet"};

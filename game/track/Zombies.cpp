@@ -27,6 +27,7 @@ void Zombies::update() {
 }
 
 void Zombies::Move() {
+    if (isMoving) return;
     isMoving = true;
     rs::Transform& t = transform();
     // One metre-per-second step a loop, each loop carrying on from where the last stopped.
