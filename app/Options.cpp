@@ -137,7 +137,7 @@ const char* usage() {
            "  --color RRGGBB              preview: paint colour\n"
            "  --dirty                     preview: a dirty car\n"
            "  --out FILE.png              preview: the picture to write\n"
-           "  --figure NAME               preview: a character (Dapperman, Girl1, Zombie, ...)\n"
+           "  --figure NAME               preview: a character (Dapperman, Girl1, Zombie, ...) or a hazard (Wall, Bomb, ...)\n"
            "  --clip CLIP                 preview: the clip the character plays (Idle, Run, Dance3, ...)\n"
            "  --time SECONDS              preview: how far into the clip\n"
            "  --help                      show this text\n"

@@ -96,7 +96,8 @@ bool writeFrame(Engine& engine, const Options& options, std::ostream& err, Image
 int runFigurePreview(Engine& engine, const Options& options, std::ostream& out, std::ostream& err) {
     GameContent& content = engine.system<GameContent>();
     std::string name = options.figure;
-    if (!content.templates().find(name)) name = "Char_" + options.figure;
+    for (const char* prefix : {"Char_", "Hazard_"})
+        if (!content.templates().find(name)) name = prefix + options.figure;
     if (!content.templates().find(name)) {
         std::string known;
         for (const std::string& n : content.templates().names())
@@ -113,14 +114,18 @@ int runFigurePreview(Engine& engine, const Options& options, std::ostream& out, 
     }
     // Turned a little towards the camera, as if posing for it.
     figure->transform().setLocalEulerAngles({0, 20, 0});
-    Animator* anim = figure->getComponent<Animator>();
-    const std::string clip = options.clip.empty() ? "Idle" : options.clip;
-    if (!anim || !anim->controller || anim->controller->findState(clip) < 0) {
+    // A hazard's moving part may carry the animator; a hazard without one is drawn as it stands.
+    Animator* anim = figure->getComponentInChildren<Animator>();
+    const std::string clip = options.clip.empty() && anim && anim->controller
+                                 ? anim->controller->states[anim->controller->defaultState].name
+                                 : options.clip;
+    if (!clip.empty() && (!anim || !anim->controller || anim->controller->findState(clip) < 0)) {
         err << "roadsmith: preview: figure '" << options.figure << "' has no clip '" << clip << "'\n";
         return kExitUsage;
     }
-    anim->Play(clip);
-    buildStage(engine, 0.0f, true);
+    if (anim && !clip.empty()) anim->Play(clip);
+    // A hazard spans the road: the camera stands back further.
+    buildStage(engine, name.rfind("Hazard_", 0) == 0 ? 5.0f : 0.0f, true);
     engine.system<Renderer>().enabled = false;
     // Whole frames up to the time asked for; the last step lands on it exactly.
     const double step = 1.0 / 60.0;
@@ -133,7 +138,8 @@ int runFigurePreview(Engine& engine, const Options& options, std::ostream& out, 
     engine.time().timeScale = 0;  // the captured frame stays where the clip was
     Image frame;
     if (!writeFrame(engine, options, err, frame)) return kExitFailure;
-    out << "roadsmith: preview of " << options.figure << " playing " << clip << " at " << options.clipTime
+    out << "roadsmith: preview of " << options.figure << " playing " << (clip.empty() ? "nothing" : clip) << " at "
+        << options.clipTime
         << " s written to " << options.outPath << " (" << frame.width << "x" << frame.height << ")\n";
     return kExitOk;
 }

@@ -127,7 +127,7 @@ def mud():
 # --- Hammer and the rotating arms ----------------------------------------------------------------
 
 def hammer():
-    # The swing turns about the top of the handle; the head hangs 1.4 m below it.
+    # The swing turns about the top of the handle, along the road; the head hangs 1.5 m below it.
     swing = node("Swing", pos=[0, 2.4, 0], children=[
         shape("Handle", "Cylinder", [0.14, 1.5, 0.14], WOOD, pos=[0, -0.72, 0], segments=8),
         shape("Head", "RoundedBox", [0.5, 0.5, 0.95], IRON, pos=[0, -1.55, 0], radius=0.06),
@@ -230,7 +230,7 @@ def wall_controller():
 
 
 def hammer_controller():
-    swing = [[t, 0, 0, a] for t, a in ((0, 62), (0.55, 0), (1.1, -62), (1.65, 0), (2.2, 62))]
+    swing = [[t, a, 0, 0] for t, a in ((0, 62), (0.55, 0), (1.1, -62), (1.65, 0), (2.2, 62))]
     return {"defaultState": "Swing",
             "clips": {"Swing": {"length": 2.2, "loop": True,
                                 "tracks": [{"node": "Swing", "property": "rotation", "keys": swing}]}},
