@@ -128,12 +128,17 @@ def mud():
 
 def hammer():
     # The swing turns about the top of the handle, along the road; the head hangs 1.5 m below it.
+    # The head carries the trigger, so the car is hit only when the head swings through its path.
+    head = node("Head", pos=[0, -1.55, 0], comps=[comp("FuckingHammer", moneyDamage=100, triggerCenter=[0, 0, 0],
+                                                     triggerSize=[0.6, 0.6, 1.0])], children=[
+        shape("Block", "RoundedBox", [0.5, 0.5, 0.95], IRON, radius=0.06),
+        shape("FaceF", "Cylinder", [0.46, 0.08, 0.46], STEEL, pos=[0, 0, 0.5], rot=[90, 0, 0], segments=12),
+        shape("FaceB", "Cylinder", [0.46, 0.08, 0.46], STEEL, pos=[0, 0, -0.5], rot=[90, 0, 0], segments=12),
+        shape("Stripe", "Box", [0.52, 0.12, 0.2], RED),
+    ])
     swing = node("Swing", pos=[0, 2.4, 0], children=[
         shape("Handle", "Cylinder", [0.14, 1.5, 0.14], WOOD, pos=[0, -0.72, 0], segments=8),
-        shape("Head", "RoundedBox", [0.5, 0.5, 0.95], IRON, pos=[0, -1.55, 0], radius=0.06),
-        shape("FaceF", "Cylinder", [0.46, 0.08, 0.46], STEEL, pos=[0, -1.55, 0.5], rot=[90, 0, 0], segments=12),
-        shape("FaceB", "Cylinder", [0.46, 0.08, 0.46], STEEL, pos=[0, -1.55, -0.5], rot=[90, 0, 0], segments=12),
-        shape("Stripe", "Box", [0.52, 0.12, 0.2], RED, pos=[0, -1.55, 0]),
+        head,
     ])
     frame = [
         shape("PostL", "Box", [0.16, 2.5, 0.16], RED, pos=[-0.55, 1.25, 0]),
@@ -141,9 +146,7 @@ def hammer():
         shape("Beam", "Box", [1.3, 0.18, 0.2], RED, pos=[0, 2.48, 0]),
         shape("Pin", "Cylinder", [0.12, 1.2, 0.12], STEEL, pos=[0, 2.4, 0], rot=[0, 0, 90], segments=8),
     ]
-    return node("Hazard_Hammer", comps=[comp("FuckingHammer", moneyDamage=100, triggerCenter=[0, 0.8, 0],
-                                             triggerSize=[1.1, 1.6, 1.1]),
-                                        comp("Animator", controller="Hammer")],
+    return node("Hazard_Hammer", comps=[comp("Animator", controller="Hammer")],
                 children=frame + [swing, warning_ring(0.6)])
 
 
@@ -162,7 +165,7 @@ def arm(name, reach, left, right, seconds):
 
 # --- Wall ------------------------------------------------------------------------------------------
 
-BRICK_W, BRICK_H, BRICK_D = 0.8, 0.42, 0.45
+BRICK_W, BRICK_H, BRICK_D = 1.07, 0.42, 0.45
 ROWS = 5
 
 
@@ -270,8 +273,8 @@ def main():
     os.makedirs(hazards, exist_ok=True)
     os.makedirs(anims, exist_ok=True)
     templates = [bomb(), mud(), hammer(), wall(), zombie(), fat_man(),
-                 arm("Hazard_HammerArm", 2.0, "Hazard_Hammer", "Hazard_Hammer", 5.62),
-                 arm("Hazard_BombArm", 2.0, "Hazard_Bomb", "Hazard_Mud", 5.62)]
+                 arm("Hazard_HammerArm", 1.1, "Hazard_Hammer", "Hazard_Hammer", 5.62),
+                 arm("Hazard_BombArm", 1.1, "Hazard_Bomb", "Hazard_Mud", 5.62)]
     for t in templates:
         write(os.path.join(hazards, t["name"] + ".json"), t)
     write(os.path.join(anims, "Wall.json"), wall_controller())

@@ -183,7 +183,9 @@ TEST_F(Hazards, BombAndMudSpinAndBobUntilHit) {
 // --- Hammer ------------------------------------------------------------------------------------
 
 TEST_F(Hazards, AHammerEnteredTwiceCostsTwiceAndKnocksBackTwice) {
-    FuckingHammer& hammer = hazard<FuckingHammer>("Hazard_Hammer");
+    rs::GameObject& frame = e.system<GameContent>().instantiate("Hazard_Hammer");
+    step();
+    FuckingHammer& hammer = *frame.getComponentInChildren<FuckingHammer>();
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
         player->isMovable = true;
@@ -315,7 +317,7 @@ TEST_F(Hazards, TheArmTurnsWhileItsRidersKeepFacingForward) {
     const rs::Vec3 start = arm.part->transform().position();
     seconds(arm.timePerRound / 4);
     EXPECT_NEAR(std::abs(rs::deltaAngle(0.0f, arm.transform().eulerAngles().y)), 90.0f, 2.0f);
-    EXPECT_GT(glm::distance(arm.part->transform().position(), start), 2.0f) << "the rider circles";
+    EXPECT_GT(glm::distance(arm.part->transform().position(), start), 1.0f) << "the rider circles";
     for (rs::GameObject* rider : {arm.part.get(), arm.subPart.get()}) {
         const rs::Vec3 f = rider->transform().forward();
         EXPECT_NEAR(f.z, 1.0f, 1e-3f) << "faces world forward";
