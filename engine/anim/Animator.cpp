@@ -165,10 +165,17 @@ void Animator::apply(const Pose& pose) const {
         GameObject* node = s.node.get();
         if (!node) continue;
         Transform& t = node->transform();
+        // A pose that holds still leaves the node untouched, so its world pose stays cached.
         switch (s.property) {
-            case TrackProperty::Position: t.setLocalPosition(pose.vectors[i]); break;
-            case TrackProperty::Rotation: t.setLocalRotation(pose.rotations[i]); break;
-            case TrackProperty::Scale: t.setLocalScale(pose.vectors[i]); break;
+            case TrackProperty::Position:
+                if (t.localPosition() != pose.vectors[i]) t.setLocalPosition(pose.vectors[i]);
+                break;
+            case TrackProperty::Rotation:
+                if (t.localRotation() != pose.rotations[i]) t.setLocalRotation(pose.rotations[i]);
+                break;
+            case TrackProperty::Scale:
+                if (t.localScale() != pose.vectors[i]) t.setLocalScale(pose.vectors[i]);
+                break;
         }
     }
 }
