@@ -128,23 +128,24 @@ def mud():
 
 def hammer():
     # The swing turns about the top of the handle, along the road; the head hangs 1.5 m below it.
-    # The head carries the trigger, so the car is hit only when the head swings through its path.
+    # The head carries the trigger, so the car is hit only when the head swings through its path;
+    # at either end of the swing it clears a car's roof.
     head = node("Head", pos=[0, -1.55, 0], comps=[comp("FuckingHammer", moneyDamage=100, triggerCenter=[0, 0, 0],
-                                                     triggerSize=[0.6, 0.6, 1.0])], children=[
+                                                     triggerSize=[0.6, 0.6, 0.6])], children=[
         shape("Block", "RoundedBox", [0.5, 0.5, 0.95], IRON, radius=0.06),
         shape("FaceF", "Cylinder", [0.46, 0.08, 0.46], STEEL, pos=[0, 0, 0.5], rot=[90, 0, 0], segments=12),
         shape("FaceB", "Cylinder", [0.46, 0.08, 0.46], STEEL, pos=[0, 0, -0.5], rot=[90, 0, 0], segments=12),
         shape("Stripe", "Box", [0.52, 0.12, 0.2], RED),
     ])
-    swing = node("Swing", pos=[0, 2.4, 0], children=[
+    swing = node("Swing", pos=[0, 2.7, 0], children=[
         shape("Handle", "Cylinder", [0.14, 1.5, 0.14], WOOD, pos=[0, -0.72, 0], segments=8),
         head,
     ])
     frame = [
-        shape("PostL", "Box", [0.16, 2.5, 0.16], RED, pos=[-0.55, 1.25, 0]),
-        shape("PostR", "Box", [0.16, 2.5, 0.16], RED, pos=[0.55, 1.25, 0]),
-        shape("Beam", "Box", [1.3, 0.18, 0.2], RED, pos=[0, 2.48, 0]),
-        shape("Pin", "Cylinder", [0.12, 1.2, 0.12], STEEL, pos=[0, 2.4, 0], rot=[0, 0, 90], segments=8),
+        shape("PostL", "Box", [0.16, 2.8, 0.16], RED, pos=[-0.55, 1.4, 0]),
+        shape("PostR", "Box", [0.16, 2.8, 0.16], RED, pos=[0.55, 1.4, 0]),
+        shape("Beam", "Box", [1.3, 0.18, 0.2], RED, pos=[0, 2.78, 0]),
+        shape("Pin", "Cylinder", [0.12, 1.2, 0.12], STEEL, pos=[0, 2.7, 0], rot=[0, 0, 90], segments=8),
     ]
     return node("Hazard_Hammer", comps=[comp("Animator", controller="Hammer")],
                 children=frame + [swing, warning_ring(0.6)])

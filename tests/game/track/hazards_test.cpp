@@ -202,6 +202,27 @@ TEST_F(Hazards, AHammerEnteredTwiceCostsTwiceAndKnocksBackTwice) {
     EXPECT_TRUE(player->isMovable);
 }
 
+TEST_F(Hazards, TheHammerHitsOnlyWhenItsHeadSwingsThroughTheCar) {
+    const struct {
+        float side;
+        int hits;
+        const char* why;
+    } cases[] = {{0.0f, 2, "a car under the hammer is hit each time the head swings down"},
+                 {1.8f, 0, "a car beside it is never hit"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        rs::GameObject& frame = e.system<GameContent>().instantiate("Hazard_Hammer");
+        frame.transform().setPosition({0, 0, 40});
+        car->transform().setPosition({c.side, 0, 40});
+        const int before = played("HammerHit");
+        seconds(2.2);  // one swing there and back
+        EXPECT_EQ(played("HammerHit") - before, c.hits);
+        car->transform().setPosition({0, 0, -100});
+        e.destroyImmediate(frame);
+        step();
+    }
+}
+
 // --- Wall --------------------------------------------------------------------------------------
 
 TEST_F(Hazards, WallsBreakOnceAndPayTenWhateverBreaksThem) {
