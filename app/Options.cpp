@@ -37,7 +37,8 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 
 constexpr const char* kValued[] = {"--levels", "--frames", "--seconds", "--seed", "--prefs", "--events",
                                    "--screen", "--screenshot-dir", "--screenshot-every", "--render-scale", "--type",
-                                   "--car", "--parts", "--color", "--out", "--audio-out"};
+                                   "--car", "--parts", "--color", "--out", "--audio-out",
+                                   "--figure", "--clip", "--time"};
 
 bool isValued(const std::string& name) {
     for (const char* v : kValued)
@@ -82,6 +83,13 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
     } else if (name == "--car") {
         if (v.empty()) return "a car type";
         o.car = v;
+    } else if (name == "--figure" || name == "--clip") {
+        if (v.empty()) return name == "--figure" ? "a character name" : "a clip name";
+        (name == "--figure" ? o.figure : o.clip) = v;
+    } else if (name == "--time") {
+        double s;
+        if (!parseReal(v, s) || s < 0) return "a number of seconds, 0 or more";
+        o.clipTime = s;
     } else if (name == "--parts") {
         o.parts.clear();
         for (size_t start = 0; start <= v.size();) {
@@ -115,6 +123,7 @@ const char* usage() {
            "       roadsmith prefs list | get KEY | set KEY VALUE --type int|float|string | delete KEY\n"
            "       roadsmith check-content [FOLDER]\n"
            "       roadsmith preview --car TYPE [--parts Part_12,Part_40] [--color RRGGBB] [--dirty] --out FILE.png\n"
+           "       roadsmith preview --figure NAME [--clip CLIP] [--time SECONDS] --out FILE.png\n"
            "\n"
            "options:\n"
            "  --headless                  run without a window\n"
@@ -138,6 +147,9 @@ const char* usage() {
            "  --color RRGGBB              preview: paint colour\n"
            "  --dirty                     preview: a dirty car\n"
            "  --out FILE.png              preview: the picture to write\n"
+           "  --figure NAME               preview: a character (Dapperman, Girl1, Zombie, ...) or a hazard (Wall, Bomb, ...)\n"
+           "  --clip CLIP                 preview: the clip the character plays (Idle, Run, Dance3, ...)\n"
+           "  --time SECONDS              preview: how far into the clip\n"
            "  --help                      show this text\n"
            "\n"
            "Put -- before a key or value that starts with '-'.\n";
@@ -204,10 +216,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     if (o.frames && o.seconds) r.error = "--frames and --seconds: give one of them";
     else if (o.screenshotEvery && o.screenshotDir.empty()) r.error = "--screenshot-every: needs --screenshot-dir";
     else if (!o.prefsType.empty() && o.command != Options::Command::Prefs) r.error = "--type: only for 'prefs set'";
-    else if (o.command == Options::Command::Preview && o.car.empty()) r.error = "preview: needs --car TYPE";
+    else if (o.command == Options::Command::Preview && o.car.empty() == o.figure.empty())
+        r.error = "preview: needs --car TYPE or --figure NAME";
+    else if (!o.figure.empty() && (!o.parts.empty() || o.color || o.dirty))
+        r.error = "--parts, --color and --dirty: only for a car preview";
+    else if (o.figure.empty() && !o.clip.empty()) r.error = "--clip: only with --figure";
     else if (o.command == Options::Command::Preview && o.outPath.empty()) r.error = "preview: needs --out FILE.png";
-    else if (o.command != Options::Command::Preview && (!o.car.empty() || !o.parts.empty() || o.color || o.dirty || !o.outPath.empty()))
-        r.error = "--car, --parts, --color, --dirty and --out: only for 'preview'";
+    else if (o.command != Options::Command::Preview && (!o.car.empty() || !o.parts.empty() || o.color || o.dirty ||
+                                                        !o.outPath.empty() || !o.figure.empty() || !o.clip.empty()))
+        r.error = "--car, --figure, --clip, --parts, --color, --dirty and --out: only for 'preview'";
     return r;
 }
 

@@ -41,6 +41,10 @@ struct Options {
     std::optional<uint32_t> color;  // 0xRRGGBB
     bool dirty = false;
     std::string outPath;
+    // preview of a character instead: its figure, the clip it plays and how far into it
+    std::string figure;
+    std::string clip;
+    double clipTime = 0;
 };
 
 struct ParseResult {

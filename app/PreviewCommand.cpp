@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/anim/Animator.h"
 #include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DeviceProfile.h"
@@ -42,7 +43,7 @@ std::string carTypeNames() {
     return s;
 }
 
-void buildStage(Engine& engine, float carLength) {
+void buildStage(Engine& engine, float carLength, bool figure = false) {
     GameObject& ground = engine.createGameObject("Ground");
     auto& g = ground.addComponent<ShapeRenderer>();
     g.shape = ShapeRenderer::Kind::Plane;
@@ -62,10 +63,11 @@ void buildStage(Engine& engine, float carLength) {
     sun.addComponent<Light>().intensity = 1.05f;
     engine.system<Renderer>().ambientColor = {0.5f, 0.52f, 0.58f, 1};
 
-    // Three-quarter view from the front right and above, the car filling most of the frame.
+    // Three-quarter view from the front right and above, the car filling most of the frame; a
+    // figure is seen from lower down, nearly level with its chest.
     const float d = std::max(carLength, 2.4f) * 1.45f + 1.5f;
-    const Vec3 eye{d * 0.62f, d * 0.5f, d * 0.78f};
-    const Vec3 target{0, 0.55f, 0};
+    const Vec3 eye = figure ? Vec3{d * 0.45f, d * 0.32f, d * 0.9f} : Vec3{d * 0.62f, d * 0.5f, d * 0.78f};
+    const Vec3 target{0, figure ? 0.85f : 0.55f, 0};
     GameObject& cam = engine.createGameObject("PreviewCamera");
     cam.transform().setLocalPosition(eye);
     cam.transform().lookAt(target);
@@ -75,9 +77,76 @@ void buildStage(Engine& engine, float carLength) {
 
 }  // namespace
 
+bool writeFrame(Engine& engine, const Options& options, std::ostream& err, Image& frame) {
+    Renderer& renderer = engine.system<Renderer>();
+    renderer.enabled = true;
+    engine.tick(1.0 / 60.0);
+    if (!renderer.readFrame(frame) || frame.width == 0) {
+        err << "roadsmith: preview: the frame could not be read back\n";
+        return false;
+    }
+    if (!ScreenshotWriter::writePng(options.outPath, frame)) {
+        err << "roadsmith: preview: cannot write " << options.outPath << "\n";
+        return false;
+    }
+    return true;
+}
+
+// A character standing on the road, playing a clip, caught `clipTime` seconds into it.
+int runFigurePreview(Engine& engine, const Options& options, std::ostream& out, std::ostream& err) {
+    GameContent& content = engine.system<GameContent>();
+    std::string name = options.figure;
+    for (const char* prefix : {"Char_", "Hazard_"})
+        if (!content.templates().find(name)) name = prefix + options.figure;
+    if (!content.templates().find(name)) {
+        std::string known;
+        for (const std::string& n : content.templates().names())
+            if (n.rfind("Char_", 0) == 0) known += (known.empty() ? "" : ", ") + n.substr(5);
+        err << "roadsmith: preview: unknown figure '" << options.figure << "' (one of " << known << ")\n";
+        return kExitUsage;
+    }
+    GameObject* figure = nullptr;
+    try {
+        figure = &content.instantiate(name);
+    } catch (const ContentError& e) {
+        for (const ContentIssue& issue : e.issues()) err << "roadsmith: content: " << issue.text() << "\n";
+        return kExitFailure;
+    }
+    // Turned a little towards the camera, as if posing for it.
+    figure->transform().setLocalEulerAngles({0, 20, 0});
+    // A hazard's moving part may carry the animator; a hazard without one is drawn as it stands.
+    Animator* anim = figure->getComponentInChildren<Animator>();
+    const std::string clip = options.clip.empty() && anim && anim->controller
+                                 ? anim->controller->states[anim->controller->defaultState].name
+                                 : options.clip;
+    if (!clip.empty() && (!anim || !anim->controller || anim->controller->findState(clip) < 0)) {
+        err << "roadsmith: preview: figure '" << options.figure << "' has no clip '" << clip << "'\n";
+        return kExitUsage;
+    }
+    if (anim && !clip.empty()) anim->Play(clip);
+    // A hazard spans the road: the camera stands back further.
+    buildStage(engine, name.rfind("Hazard_", 0) == 0 ? 5.0f : 0.0f, true);
+    engine.system<Renderer>().enabled = false;
+    // Whole frames up to the time asked for; the last step lands on it exactly.
+    const double step = 1.0 / 60.0;
+    double t = 0;
+    while (options.clipTime - t > step * 0.5) {
+        const double dt = std::min(step, options.clipTime - t);
+        engine.tick(dt);
+        t += dt;
+    }
+    engine.time().timeScale = 0;  // the captured frame stays where the clip was
+    Image frame;
+    if (!writeFrame(engine, options, err, frame)) return kExitFailure;
+    out << "roadsmith: preview of " << options.figure << " playing " << (clip.empty() ? "nothing" : clip) << " at "
+        << options.clipTime
+        << " s written to " << options.outPath << " (" << frame.width << "x" << frame.height << ")\n";
+    return kExitOk;
+}
+
 int runPreview(const Options& options, std::ostream& out, std::ostream& err) {
     CarType carType{};
-    if (!enumByName(options.car, carType)) {
+    if (options.figure.empty() && !enumByName(options.car, carType)) {
         err << "roadsmith: preview: unknown car type '" << options.car << "' (one of " << carTypeNames() << ")\n";
         return kExitUsage;
     }
@@ -115,6 +184,7 @@ int runPreview(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitFailure;
     }
 
+    if (!options.figure.empty()) return runFigurePreview(engine, options, out, err);
     GameContent& content = engine.system<GameContent>();
     const auto& cars = content.registry().cars;
     const auto index = static_cast<size_t>(carType);
@@ -160,18 +230,8 @@ int runPreview(const Options& options, std::ostream& out, std::ostream& err) {
     Renderer& renderer = engine.system<Renderer>();
     renderer.enabled = false;
     engine.runFrames(kSettleFrames);
-    renderer.enabled = true;
-    engine.tick(1.0 / 60.0);
-
     Image frame;
-    if (!renderer.readFrame(frame) || frame.width == 0) {
-        err << "roadsmith: preview: the frame could not be read back\n";
-        return kExitFailure;
-    }
-    if (!ScreenshotWriter::writePng(options.outPath, frame)) {
-        err << "roadsmith: preview: cannot write " << options.outPath << "\n";
-        return kExitFailure;
-    }
+    if (!writeFrame(engine, options, err, frame)) return kExitFailure;
     out << "roadsmith: preview of " << options.car;
     if (!parts.empty()) out << " with " << parts.size() << (parts.size() == 1 ? " part" : " parts");
     out << " written to " << options.outPath << " (" << frame.width << "x" << frame.height << ")\n";

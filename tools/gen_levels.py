@@ -403,6 +403,101 @@ ROW_KINDS = {
 }
 
 
+# --- Hazard levels -----------------------------------------------------------------------------
+# Levels 9 to 12 bring the hazards: walls a gun part shoots down and walls a ram breaks, zombies a
+# smashing part clears and zombies that dirty the car, hammers alone and on rotating arms, bombs and
+# mud among the gates. A hazard row lists (kind, x) items; each is an included hazard template.
+
+HAZARD_TEMPLATES = {"bomb": "Hazard_Bomb", "mud": "Hazard_Mud", "hammer": "Hazard_Hammer", "wall": "Hazard_Wall",
+                    "zombie": "Hazard_Zombie", "fatman": "Hazard_FatMan", "hammerarm": "Hazard_HammerArm",
+                    "bombarm": "Hazard_BombArm"}
+
+
+def H(z, *items):
+    return dict(z=z, kind="hazard", items=list(items))
+
+
+def hazard_row(path, name, g):
+    def one(item_name, kind, x):
+        return {"name": item_name, "template": HAZARD_TEMPLATES[kind], "position": [r(x), 0, 0]}
+    if len(g["items"]) == 1:
+        kind, x = g["items"][0]
+        return one(name, kind, x)
+    return node(name, (0, 0, 0), children=[one(f"{kind.capitalize()}{k}", kind, x) for k, (kind, x) in enumerate(g["items"])])
+
+
+def hazard_levels():
+    """The hazard levels' layouts and rows, kept apart from the gate levels above."""
+    tracks = {
+        # A gun part first: both walls come down under fire; bombs and mud among the gates.
+        "Level_9": [
+            P(14, "part", x=0, place="Part_3", value=40),
+            P(28, "money2", left=("Addictive", 40), right=("Subtract", 30)),
+            H(42, ("bomb", -1.5)),
+            H(54, ("mud", 1.5)),
+            H(68, ("wall", 0)),
+            P(82, "body2", left=("Multiple", 1.3), right=("Divide", 1.5)),
+            H(96, ("bomb", -2.0), ("mud", 2.0)),
+            P(110, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=-20, red=True)),
+            H(124, ("wall", 0)),
+            P(138, "money", x=1.2, formula=("Multiple", 1.5)),
+        ],
+        # A ram that also smashes zombies: the wall breaks for free and the zombies leave the car
+        # clean; hammers alone and on an arm.
+        "Level_10": [
+            P(14, "part", x=0, place="Part_5", value=30),
+            H(30, ("hammer", -1.4)),
+            H(44, ("zombie", 0.8)),
+            H(58, ("wall", 0)),
+            H(74, ("hammerarm", 1.2)),
+            H(90, ("zombie", -2.0), ("zombie", 2.0)),
+            H(104, ("bomb", 1.6)),
+            P(118, "part", x=-1.2, place="Part_1", value=40),
+            H(134, ("fatman", -1.6)),
+            H(150, ("hammer", 1.4)),
+        ],
+        # No gun and no smashing part: zombies and mud dirty the car and the wall costs 200.
+        "Level_11": [
+            P(14, "part", x=0, place="Part_1", value=60),
+            H(28, ("zombie", -1.2)),
+            H(40, ("zombie", 1.2)),
+            P(54, "body2", left=("Multiple", 1.3), right=("Divide", 1.5)),
+            H(68, ("mud", 0.2)),
+            H(82, ("wall", 0)),
+            H(96, ("bombarm", -1.2)),
+            P(110, "tire2", left=("Addictive", 80), right=("Divide", 2)),
+            H(124, ("zombie", 0)),
+            P(138, "part", x=1.2, place="Part_4", value=30),
+        ],
+        # A little of everything (a road holds only so many shapes).
+        "Level_12": [
+            P(14, "part", x=-1.2, place="Part_21", value=50),
+            H(28, ("hammerarm", -1.2)),
+            H(42, ("wall", 0)),
+            P(56, "money2", left=("Multiple", 1.5), right=("Divide", 2)),
+            H(70, ("zombie", 1.4)),
+            H(82, ("bomb", -2.0), ("mud", 2.0)),
+            P(96, "part", x=1.2, place="Part_5", value=40),
+            H(110, ("hammer", -1.4)),
+            P(124, "tire2", left=("Multiple", 1.4), right=("Subtract", 60)),
+            H(138, ("fatman", 1.6)),
+        ],
+    }
+    layouts = [
+        dict(name="Level_9", kind="MapTunning", length=150.0, ground="#8ACB6A", seed=97, fields={}),
+        dict(name="Level_10", kind="MapTunning", length=165.0, ground="#E4CF96", seed=101, fields={}),
+        dict(name="Level_11", kind="MapTunning", length=155.0, ground="#84C765", seed=113, fields={}),
+        dict(name="Level_12", kind="MapFormula", length=158.0, ground="#E4CF96", seed=127, fields={}),
+    ]
+    return layouts, tracks
+
+
+ROW_KINDS["hazard"] = hazard_row
+_HAZARD_LAYOUTS, _HAZARD_TRACKS = hazard_levels()
+LEVELS += _HAZARD_LAYOUTS
+TRACKS.update(_HAZARD_TRACKS)
+
+
 def row_name(i, kind):
     dual = kind.endswith("2")
     return f"Row{i + 1:02d}_{kind.rstrip('2').capitalize()}{'Dual' if dual else ''}"

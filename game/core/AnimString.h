@@ -2,15 +2,10 @@
 #include <cstdint>
 #include <string_view>
 
-// 32-bit FNV-1a of an animator parameter's name; animators key their parameters by it.
-constexpr int StringToHash(std::string_view name) {
-    uint32_t h = 2166136261u;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return static_cast<int>(h);
-}
+#include "engine/anim/AnimatorController.h"
+
+// The id animators key their triggers and states by.
+constexpr int StringToHash(std::string_view name) { return rs::AnimatorHash(name); }
 
 // Hashed names of the characters' animator parameters, fixed at compile time so a lookup by
 // parameter never hashes a string in a frame.

@@ -35,6 +35,7 @@ void AssetHolder::awake() {
         levelStorageSO.levelList = r.levels;
         cars = r.cars;
         carStartValues = r.carStartValues;
+        theBoys = r.theBoys;
     }
     decalTex.clear();
     for (const auto& decal : enumNames(DecalType{})) decalTex.push_back(DecalTexture(engine(), decal.value));

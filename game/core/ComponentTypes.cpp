@@ -1,5 +1,6 @@
 #include <set>
 
+#include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ShapeRenderer.h"
@@ -58,6 +59,7 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     r.registerComponent<rs::Camera>("Camera");
     r.registerComponent<rs::Light>("Light");
     r.registerComponent<rs::ShapeRenderer>("ShapeRenderer");
+    r.registerComponent<rs::Animator>("Animator");
     // Game shell
     r.registerComponent<DataManager>("DataManager");
     r.registerComponent<GrandManager>("GrandManager");

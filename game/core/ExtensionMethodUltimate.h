@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
@@ -118,12 +119,7 @@ public:
     static rs::Tween FuckingDissapear(rs::Component& component, Timer::Task task = nullptr);
     static constexpr float DISAPPEAR_TIME = 0.32f;
 
-    // Any animator that lists its parameters (type and name hash) and resets triggers by hash.
-    template <class Animator>
-    static void ResetAllAnimatorTriggers(Animator& animator) {
-        for (const auto& p : animator.parameters())
-            if (p.type == Animator::ParameterType::Trigger) animator.ResetTrigger(p.nameHash);
-    }
+    static void ResetAllAnimatorTriggers(rs::Animator& animator) { animator.ResetAllTriggers(); }
     // Destroys every child at once, last first.
     static void ClearAllChild(rs::Transform& transform);
     static void SetPositionAndRotationPrime(rs::Transform& transform, const rs::Transform& target);

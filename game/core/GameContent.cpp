@@ -4,13 +4,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/storage/Json.h"
 #include "game/runner/PlayerCon.h"
 #include "game/runner/RoadRules.h"
 
 namespace {
 // Template folders, each loaded as a whole; names are file stems and must be unique.
-constexpr const char* kTemplateFolders[] = {"scenes", "screens", "effects", "catalogue"};
+constexpr const char* kTemplateFolders[] = {"scenes", "screens", "effects", "catalogue", "characters", "hazards"};
 // Folders of which a run uses a few files (one level, one car and its parts): each file is read
 // when first used, and check-content reads them all.
 constexpr const char* kUnreadFolders[] = {"levels", "cars", "parts"};
@@ -28,6 +29,13 @@ GameContent::GameContent(rs::Engine&) : templates_(components_, &assets_) {
 std::filesystem::path GameContent::defaultFolder() {
     if (const char* env = std::getenv("ROADSMITH_CONTENT"); env && *env) return env;
     return RS_CONTENT_DIR;
+}
+
+// The animator controllers under anims/, named by file stem, before any template names one.
+void loadAnimators(const std::filesystem::path& folder, rs::AssetRegistry& assets) {
+    if (!std::filesystem::is_directory(folder / "anims")) return;
+    for (auto& [name, controller] : rs::AnimatorController::loadDirectory(folder / "anims"))
+        assets.add<rs::AnimatorController>(name, controller);
 }
 
 void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry) {
@@ -63,6 +71,7 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
     names("screens", registry.screens);
     names("levels", registry.levels);
     names("cars", registry.cars);
+    names("theBoys", registry.theBoys);
     if (registry.levels.empty())
         throw rs::ContentError(rs::ContentIssue{file.string(), "/levels", "the game needs at least one level"});
     for (const char* scene : kRequiredScenes)
@@ -93,6 +102,7 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
 }
 
 void GameContent::load(const std::filesystem::path& folder) {
+    loadAnimators(folder, assets_);
     loadInto(folder, templates_, registry_);
     // Every template is checked before the game runs: a bad field stops the boot with its file and
     // pointer instead of failing later inside a frame.
@@ -107,7 +117,10 @@ std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& fo
     registerBuiltinAssets(assets);
     rs::TemplateLibrary templates(components, &assets);
     Registry registry;
+    std::vector<rs::ContentIssue> animIssues = rs::AnimatorController::checkDirectory(folder / "anims");
+    if (!animIssues.empty()) return animIssues;
     try {
+        loadAnimators(folder, assets);
         loadInto(folder, templates, registry);
     } catch (const rs::ContentError& e) {
         return e.issues();

@@ -37,6 +37,7 @@ public:
         std::vector<std::string> levels;
         std::vector<std::string> cars;
         std::vector<int> carStartValues;
+        std::vector<std::string> theBoys;  // character templates by HumanType
     };
     const Registry& registry() const { return registry_; }
     // The screen class a screen template's root carries, or empty.
@@ -52,6 +53,8 @@ private:
     bool loaded_ = false;
 };
 
+// Loads anims/*.json into `assets` as animator controllers; throws rs::ContentError.
+void loadAnimators(const std::filesystem::path& folder, rs::AssetRegistry& assets);
 // Every component type content may name, engine and game alike.
 void registerComponentTypes(rs::ComponentRegistry& registry);
 // Whether a registered type name is a screen class.

@@ -22,6 +22,12 @@ inline constexpr int kSprayBottleTypeCount = 3;
 
 enum class HumanType { Dapperman = 0, BadBoi = 1, F1_Racer = 2, TheKing = 3, FatRich = 4 };
 inline constexpr int kHumanTypeCount = 5;
+constexpr auto enumNames(HumanType) {
+    using H = HumanType;
+    return std::array{rs::EnumName<H>{H::Dapperman, "Dapperman"}, rs::EnumName<H>{H::BadBoi, "BadBoi"},
+                      rs::EnumName<H>{H::F1_Racer, "F1_Racer"},   rs::EnumName<H>{H::TheKing, "TheKing"},
+                      rs::EnumName<H>{H::FatRich, "FatRich"}};
+}
 
 enum class DecorType {
     Bed = 0, Carpet, Chair, CircleCarpet, Clock, Computer, FirePlace, Guitar, Piano, Picture, Plant,

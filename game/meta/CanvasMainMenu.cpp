@@ -20,6 +20,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/track/Pixie.h"
+#include "game/track/FuckingHuman.h"
 
 void CanvasMainMenu::describe(rs::FieldList<CanvasMainMenu>& f) {
     f.inherit<UICanvasPrime>()
@@ -175,7 +176,7 @@ void CanvasMainMenu::OnClickStartRunning() {
     CanvasFloatingCurrency::SetDisplayState(CurrencyDisplayState::OnlyMoney);
     CanvasFloatingCurrency::ShiftingLeveltext();
     if (DataManager::ins) DataManager::ins->LogStart();
-    callStandIn(DriverFigureStandIn::driverJump);
+    if (FuckingHuman* driver = FuckingHuman::cur.get()) driver->Jump();
     if (canvasGroup) canvasGroup->interactable = false;
     if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) {
         MapInstance* map = MapInstance::Cur.get();

@@ -22,6 +22,7 @@
 #include "game/runner/StandIns.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/track/FuckingHuman.h"
 
 namespace {
 constexpr const char* kInToGame = "InToGame";
@@ -71,7 +72,7 @@ void PlayerCon::start() {
         }
     }
     openTopBar();
-    callStandIn(DriverFigureStandIn::setupDriver);
+    if (FuckingHuman* driver = FuckingHuman::cur.get()) driver->Setup();
     if (map) map->SettingUp();
     // Without a main menu the first tap starts the run as the menu would. A menu that already
     // started the run (a first launch) has handed the first tap to the steering hint.

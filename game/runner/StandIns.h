@@ -16,12 +16,6 @@ struct EngineSoundStandIn {
     inline static std::function<void(bool isEnd)> pitchDown;
 };
 
-// The driver figure beside the car: set up at the level start, jumps in when the run starts.
-struct DriverFigureStandIn {
-    inline static std::function<void()> setupDriver;
-    inline static std::function<void()> driverJump;
-};
-
 // The ad gateway's collapsible banner block, hidden at the level start.
 struct CollapsibleBannerStandIn {
     inline static std::function<void()> hideCollapsibleBlock;

@@ -5,6 +5,11 @@
 #include "game/track/EffectTrail.h"
 #include "game/track/ProjectileManager.h"
 #include "game/track/ProjectileVariation.h"
+#include "game/track/ManMan.h"
+#include "game/track/FuckingHuman.h"
+#include "game/track/Hazards.h"
+#include "game/track/Wallllllllllllllll.h"
+#include "game/track/Zombies.h"
 
 void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<ProjectileManager>("ProjectileManager");
@@ -20,4 +25,13 @@ void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<DualCarFormulaGate>("DualCarFormulaGate");
     r.registerComponent<ColorChangeGate>("ColorChangeGate");
     r.registerComponent<ColorChangeDualGate>("ColorChangeDualGate");
+    r.registerComponent<ManMan>("ManMan");
+    r.registerComponent<FuckingHuman>("FuckingHuman");
+    r.registerComponent<Bomb>("Bomb");
+    r.registerComponent<Shit>("Shit");
+    r.registerComponent<FuckingHammer>("FuckingHammer");
+    r.registerComponent<RollingBall>("RollingBall");
+    r.registerComponent<Wallllllllllllllll>("Wallllllllllllllll");
+    r.registerComponent<Zombies>("Zombies");
+    r.registerComponent<FatMan>("FatMan");
 }

@@ -61,7 +61,8 @@ std::vector<std::string> issuesIn(const std::string& out, const fs::path& root, 
     return hits;
 }
 
-const std::vector<std::string> kGenerated = {"cars", "parts", "effects", "catalogue", "levels", "scenes/Managers.json"};
+const std::vector<std::string> kGenerated = {"cars",       "parts",   "effects", "catalogue", "levels", "scenes/Managers.json",
+                                             "characters", "hazards", "anims"};
 
 rs::Json& track(rs::Json& level) {
     for (rs::Json& child : level["children"])
@@ -100,6 +101,33 @@ TEST_F(CheckContent, ABrokenCarNamesTheFileAndTheField) {
         EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
         EXPECT_EQ(issuesIn(o.out, copy_, kGenerated).size(), 1u) << o.out;
         EXPECT_NE(o.out.find(" in " + copy_.string()), std::string::npos) << "the summary line: " << o.out;
+    }
+}
+
+TEST_F(CheckContent, ABrokenClipFigureOrHazardNamesTheFileAndTheField) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* pointer;
+        const char* message;
+    } cases[] = {
+        {"anims/Wall.json", "\"defaultState\": \"Norm\"", "\"defaultState\": \"Nrm\"", "/defaultState", "no state named"},
+        {"anims/Humanoid.json", "\"property\": \"rotation\"", "\"property\": \"spin\"", "/clips/Run/tracks/0/property",
+         "one of position, rotation, scale"},
+        {"hazards/Hazard_Wall.json", "\"anim\": \"Bricks\"", "\"anim\": \"Brickz\"", "/components/0/fields/anim", "Brickz"},
+        {"characters/Char_Zombie.json", "\"controller\": \"Humanoid\"", "\"controller\": \"Humanoid2\"",
+         "/components/0/fields/controller", "Humanoid2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SetUp();
+        edit(c.file, c.from, c.to);
+        const Outcome o = check(copy_);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_NE(o.out.find((copy_ / c.file).string()), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find(c.pointer), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
     }
 }
 

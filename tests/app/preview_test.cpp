@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/Options.h"
@@ -33,6 +35,10 @@ TEST(PreviewOptions, ReadTheCarPartsColourAndPicture) {
         {{"preview", "--car", "Jeep", "--out", "a.png", "--color", "orange"}, "RRGGBB"},
         {{"preview", "--car", "Jeep", "--out", "a.png", "--parts", "Part_1,"}, "separated by commas"},
         {{"--car", "Jeep"}, "only for 'preview'"},
+        {{"preview", "--car", "Jeep", "--figure", "Zombie", "--out", "a.png"}, "--car TYPE or --figure NAME"},
+        {{"preview", "--figure", "Zombie", "--dirty", "--out", "a.png"}, "only for a car preview"},
+        {{"preview", "--car", "Jeep", "--clip", "Die", "--out", "a.png"}, "only with --figure"},
+        {{"preview", "--figure", "Zombie", "--time", "-1", "--out", "a.png"}, "0 or more"},
     };
     for (const auto& c : bad) {
         r = parseOptions(c.args);
@@ -83,6 +89,28 @@ TEST_F(PreviewRun, WritesAPictureOfADressedCarAndRefusesUnknownNames) {
     EXPECT_NE(err.find("Sedan"), std::string::npos) << err;
     EXPECT_EQ(run({"--car", "Bike", "--parts", "Part_999", "--out", png.string()}, &err), kExitUsage);
     EXPECT_NE(err.find("Part_999"), std::string::npos) << err;
+}
+
+TEST_F(PreviewRun, DrawsACharacterMidClipAndRefusesUnknownFiguresAndClips) {
+    const fs::path start = dir_ / "start.png", fallen = dir_ / "fallen.png";
+    std::string err;
+    ASSERT_EQ(run({"--figure", "Zombie", "--clip", "Die", "--time", "0", "--screen", "120x120", "--out", start.string()}, &err), 0)
+        << err;
+    ASSERT_EQ(run({"--figure", "Char_Zombie", "--clip", "Die", "--time", "1.5", "--screen", "120x120", "--out",
+                   fallen.string()},
+                  &err),
+              0)
+        << err;
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_NE(bytes(start), bytes(fallen)) << "the clip moved the figure between the two times";
+
+    EXPECT_EQ(run({"--figure", "Robot", "--out", start.string()}, &err), kExitUsage);
+    EXPECT_NE(err.find("Dapperman"), std::string::npos) << err;
+    EXPECT_EQ(run({"--figure", "Zombie", "--clip", "Moonwalk", "--out", start.string()}, &err), kExitUsage);
+    EXPECT_NE(err.find("Moonwalk"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -532,24 +532,27 @@ TEST(ToolboxCollections, SharedVectorsAreTheEnginesDirections) {
 
 // --- Animator parameters ---------------------------------------------------------------------
 
-struct FakeAnimator {
-    enum class ParameterType { Float, Bool, Trigger };
-    struct Parameter {
-        ParameterType type;
-        int nameHash;
-    };
-    std::vector<Parameter> params{{ParameterType::Trigger, AnimString::ATTACK},
-                                  {ParameterType::Bool, AnimString::RUN},
-                                  {ParameterType::Trigger, AnimString::DIE}};
-    std::vector<int> reset;
-    const std::vector<Parameter>& parameters() const { return params; }
-    void ResetTrigger(int hash) { reset.push_back(hash); }
-};
-
-TEST(ToolboxAnimator, ResetsEveryTriggerAndNothingElse) {
-    FakeAnimator a;
-    EMU::ResetAllAnimatorTriggers(a);
-    EXPECT_EQ(a.reset, (std::vector<int>{AnimString::ATTACK, AnimString::DIE}));
+// A figure whose animator leaves Idle for Attack or Die by trigger; "Run" is a state, not a trigger.
+TEST(ToolboxAnimator, ResetsEveryTriggerSoNoneFiresLater) {
+    rs::Engine e;
+    rs::GameObject& figure = e.createGameObject("Figure");
+    e.createGameObject("Rig", &figure.transform());
+    auto& anim = figure.addComponent<rs::Animator>();
+    anim.setController(rs::AnimatorController::parse(rs::Json::parse(R"({
+      "clips": {"Idle": {"length": 1, "tracks": [{"node": "Rig", "property": "position", "keys": [[0, 0, 0, 0]]}]},
+                "Run": {"length": 1, "tracks": []}, "Attack": {"length": 1, "tracks": []}, "Die": {"length": 1, "tracks": []}},
+      "states": [{"name": "Idle"}, {"name": "Run"}, {"name": "Attack"}, {"name": "Die"}],
+      "transitions": [{"trigger": "Attack", "from": "Idle", "to": "Attack"}, {"trigger": "Die", "from": "Idle", "to": "Die"}]
+    })"), "Figure", "Figure.json"));
+    anim.Play("Run");
+    anim.SetTrigger(AnimString::ATTACK);
+    anim.SetTrigger(AnimString::DIE);
+    EMU::ResetAllAnimatorTriggers(anim);
+    EXPECT_FALSE(anim.IsTriggerSet(AnimString::ATTACK));
+    EXPECT_FALSE(anim.IsTriggerSet(AnimString::DIE));
+    anim.Play("Idle");
+    e.runFrames(10);
+    EXPECT_EQ(anim.CurrentStateName(), "Idle") << "no trigger was left to fire";
 }
 
 TEST(ToolboxAnimator, ParameterHashIsFnv1aAndTellsTheCharactersParametersApart) {

@@ -8,6 +8,7 @@
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/meta/CanvasMainMenu.h"
 #include "game/screens/CanvasGamePlay.h"
+#include "game/track/FuckingHuman.h"
 #include "tests/game/screens/ScreenFixture.h"
 
 namespace {
@@ -117,8 +118,11 @@ TEST_F(MainMenu, FirstLaunchHintHidesOnTheFirstTapThroughTheLevelStart) {
 TEST_F(MainMenu, LaterLaunchOnLevelZeroWaitsForATapThatStartsTheRunOnce) {
     prefs().setInt("InToGame", 2710);
     CanvasGamePlay* hud = ui->OpenUI<CanvasGamePlay>();
-    int jumps = 0;
-    StandInHook jump(DriverFigureStandIn::driverJump, std::function<void()>([&] { ++jumps; }));
+    // The driver stands at the start with the chosen character.
+    e.createGameObject("assets").addComponent<AssetHolder>();
+    FuckingHuman& driver = e.createGameObject("driver").addComponent<FuckingHuman>();
+    step();
+    ASSERT_TRUE(driver.curMan);
     CanvasMainMenu& m = openMenu();
     EXPECT_FALSE(player->isMovable);
     EXPECT_TRUE(m.IsOpening());
@@ -126,7 +130,8 @@ TEST_F(MainMenu, LaterLaunchOnLevelZeroWaitsForATapThatStartsTheRunOnce) {
     finger.down();
     step();
     EXPECT_TRUE(player->isMovable) << "the tap starts the run";
-    EXPECT_EQ(jumps, 1);
+    step();
+    EXPECT_EQ(driver.curMan->anim->CurrentStateName(), "Jump") << "the driver jumps as the run starts";
     EXPECT_EQ(eventNames().back(), "level_start");
     EXPECT_FALSE(m.canvasGroup->interactable);
     EXPECT_FALSE(hud->tutObject->activeSelf());
