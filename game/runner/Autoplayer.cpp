@@ -6,6 +6,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/services/Services.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
 #include "game/car/Car.h"
@@ -234,7 +235,7 @@ void Autoplayer::onStage(rs::FrameStage stage) {
         engine_.requestQuit();
         return;
     }
-    if (!playing_) return;
+    if (!playing_ || watchAd()) return;
     PlayerCon* player = PlayerCon::ins.get();
     const double now = engine_.time().unscaledTime;
     if (player != player_.get()) {
@@ -258,6 +259,18 @@ void Autoplayer::onStage(rs::FrameStage stage) {
         return;
     }
     if (player->isMovable) steer(*player, engine_.time().time);
+}
+
+// A test ad on screen: lift the thumb off the road, wait for the close button, tap it.
+bool Autoplayer::watchAd() {
+    const auto* ads = dynamic_cast<const rs::LocalAds*>(&engine_.system<rs::Services>().ads());
+    if (!ads || !ads->showing()) return false;
+    if (down_) {
+        release();
+    } else if (const std::optional<rs::Vec4> close = ads->closeButtonRect()) {
+        press({close->x + close->z * 0.5f, close->y + close->w * 0.5f});
+    }
+    return true;
 }
 
 void Autoplayer::steer(const PlayerCon& player, double time) {
