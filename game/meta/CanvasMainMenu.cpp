@@ -241,8 +241,9 @@ void CanvasMainMenu::requestPixieVideo(void (CanvasMainMenu::*onRewarded)()) {
 }
 
 void CanvasMainMenu::OnPixieRewarded() {
-    if (!Pixie::cur) return;
-    callStandIn(PixieStandIn::releasePixie);
+    Pixie* pixie = Pixie::cur.get();
+    if (!pixie) return;
+    pixie->TriigerPixie();
     if (magicButtonObject) magicButtonObject->setActive(false);
 }
 

@@ -5,6 +5,12 @@
 #include "game/track/EffectTrail.h"
 #include "game/track/ProjectileManager.h"
 #include "game/track/ProjectileVariation.h"
+#include "game/track/CarWash.h"
+#include "game/track/Money.h"
+#include "game/track/PaintTheFuckingCar.h"
+#include "game/track/Pixie.h"
+#include "game/track/Shield.h"
+#include "game/track/SprayBottle.h"
 
 void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<ProjectileManager>("ProjectileManager");
@@ -20,4 +26,15 @@ void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<DualCarFormulaGate>("DualCarFormulaGate");
     r.registerComponent<ColorChangeGate>("ColorChangeGate");
     r.registerComponent<ColorChangeDualGate>("ColorChangeDualGate");
+    r.registerComponent<Money>("Money");
+    r.registerComponent<SineWaveMoney>("SineWaveMoney");
+    r.registerComponent<Key>("Key");
+    r.registerComponent<Capitalism>("Capitalism");
+    r.registerComponent<Shield>("Shield");
+    r.registerComponent<SpawnShield>("SpawnShield");
+    r.registerComponent<FuckingMageCleanGate>("FuckingMageCleanGate");
+    r.registerComponent<WashTheCar>("WashTheCar");
+    r.registerComponent<SprayBottle>("SprayBottle");
+    r.registerComponent<PaintTheFuckingCar>("PaintTheFuckingCar");
+    r.registerComponent<Pixie>("Pixie");
 }
