@@ -17,6 +17,7 @@ SHIELD_BLUE, SHIELD_RIM = "#6EC8FF5C", "#9FE0FFB0"
 BOTTLE_BLUE, BOTTLE_CAP = "#2F7FE8", "#F2F4F8"
 WASH_ARCH, WASH_BRUSH, WATER = "#3D7BE0", "#4FC3F7", "#7FD8FF9A"
 MUD_ARCH, MUD = "#8A5A35", "#6E4A2C"
+WASH_WIDTH = 5.2  # a car wash spans the road: nobody drives round it
 RAINBOW = ["#FF4B4B", "#FF9E2C", "#FFE23C", "#4CD964", "#3DA5FF", "#8E5CFF"]
 TOLL_RED, TOLL_WHITE = "#E5483D", "#F4F6FA"
 
@@ -119,9 +120,10 @@ def shield_booster(path):
 
 
 def wash_arch(dirty):
-    """A car wash arch: blue with brushes and a water curtain, or brown with mud drips."""
+    """A car wash arch over the whole road: blue with brushes and a water curtain, or brown with
+    mud drips."""
     arch, inner = (MUD_ARCH, MUD) if dirty else (WASH_ARCH, WASH_BRUSH)
-    w, h = 2.8, 2.7
+    w, h = WASH_WIDTH, 2.7
     parts = [
         node("PostL", (-w / 2, h / 2, 0), [shape("RoundedBox", (0.34, h, 0.6), arch, radius=0.08)]),
         node("PostR", (w / 2, h / 2, 0), [shape("RoundedBox", (0.34, h, 0.6), arch, radius=0.08)]),
@@ -131,13 +133,13 @@ def wash_arch(dirty):
     for k, x in enumerate((-w / 2 + 0.45, w / 2 - 0.45)):
         parts.append(node(f"Brush{k}", (x, 1.2, 0), [shape("Cylinder", (0.5, 1.9, 0.5), inner, segments=10)]))
     if dirty:
-        for k in range(5):
-            parts.append(node(f"Drip{k}", (-0.9 + 0.45 * k, h - 0.35 - 0.12 * (k % 2), 0),
+        for k in range(9):
+            parts.append(node(f"Drip{k}", (-1.8 + 0.45 * k, h - 0.35 - 0.12 * (k % 2), 0),
                               [shape("Sphere", (0.22, 0.36, 0.22), MUD, segments=8)]))
     else:
         parts.append(node("Water", (0, h / 2, 0), [shape("Box", (w - 0.4, h - 0.2, 0.05), WATER, shader="Transparent")]))
-        for k in range(6):
-            parts.append(node(f"Drop{k}", (-1.0 + 0.4 * k, 0.6 + 0.35 * (k % 3), -0.08),
+        for k in range(10):
+            parts.append(node(f"Drop{k}", (-1.8 + 0.4 * k, 0.6 + 0.35 * (k % 3), -0.08),
                               [shape("Sphere", (0.12, 0.2, 0.12), "#D8F3FF", shader="Unlit", segments=6)]))
     return parts
 

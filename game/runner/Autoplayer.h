@@ -41,6 +41,7 @@ private:
     void steer(const PlayerCon& player, double time);
     // Whether a test ad holds the screen (the finger then only deals with the ad).
     bool watchAd();
+    bool takePixie();
 
     rs::Engine& engine_;
     bool playing_ = false;
@@ -51,4 +52,6 @@ private:
     rs::Ref<PlayerCon> player_;  // the controller last seen, to notice a new level
     struct GateIndex;
     std::unique_ptr<GateIndex> gates_;  // the level's gates, gathered once per level
+    const PlayerCon* pixieTapped_ = nullptr;  // the level whose pixie button was tapped
+    bool tapping_ = false;                    // a tap is down: lift it next frame
 };
