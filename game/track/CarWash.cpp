@@ -37,6 +37,8 @@ void FuckingMageCleanGate::Trigger() {
 }
 
 void FuckingMageCleanGate::OnWatched() {
+    // Clean materials alone would keep the road's mud showing through the glitter.
+    Car::SetDirt(false);
     if (Car* car = Car::cur.get()) {
         car->SwitchToClean();
         car->TwinkleTwinkleLittleStar();

@@ -6,6 +6,7 @@
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/MapInstance.h"
+#include "game/screens/CanvasGamePlay.h"
 #include "game/track/CarWash.h"
 #include "game/track/Money.h"
 #include "game/track/PaintTheFuckingCar.h"
@@ -148,6 +149,7 @@ TEST_F(Pickups, MagicCleanGlittersTheCarForAWatchedVideoAndIsUsedUpEitherWay) {
         SCOPED_TRACE(watched ? "watched" : "failed");
         localAds().setFill(fill);
         car->isTwinkle = false;
+        Car::SetDirt(true);
         rs::GameObject& crown = e.createGameObject("Crown");
         crown.setActive(false);
         car->crownObject = &crown;
@@ -164,7 +166,10 @@ TEST_F(Pickups, MagicCleanGlittersTheCarForAWatchedVideoAndIsUsedUpEitherWay) {
         EXPECT_EQ(count("request MEga clean"), requests + 1) << "one video per gate, watched or not";
         EXPECT_EQ(car->isTwinkle, watched);
         EXPECT_EQ(car->isCarClean, watched);
+        EXPECT_EQ(car->isDirty, !watched) << "the magic clean takes the mud off";
         EXPECT_EQ(crown.activeSelf(), watched);
+        Car::SetDirt(true);
+        EXPECT_EQ(car->isDirty, !watched) << "a glittering car stays clean";
         seconds(0.4);
         EXPECT_EQ(gate.gameObject().activeSelf(), !watched) << "a watched gate shrinks away";
         car->isCarClean = false;
@@ -223,7 +228,7 @@ TEST_F(Pickups, MoneyAddsItsValueWithoutTheFlyInAndPunchesTheCounter) {
     EXPECT_GT(top.moneyRect->transform().localScale().x, 1.01f) << "the counter is punched";
 }
 
-TEST_F(Pickups, KeysBottlesAndTollsCountOnce) {
+TEST_F(Pickups, KeysAndBottlesCountOnce) {
     game().key = 1;
     Key& key = make<Key>("Key");
     MapInstance& map = make<MapInstance>("Map");
@@ -242,6 +247,24 @@ TEST_F(Pickups, KeysBottlesAndTollsCountOnce) {
     seconds(0.4);
     EXPECT_FALSE(key.gameObject().activeSelf()) << "the key shrinks away";
     EXPECT_FALSE(a.gameObject().activeSelf());
+}
+
+TEST_F(Pickups, TollZonesCostCarValueOnceUnlessMultiHitable) {
+    ASSERT_NE(ui->OpenUI<CanvasGamePlay>(), nullptr);
+    game().curCarValue = 100;
+    struct Case {
+        bool multi;
+        int damage, touches, after;
+    };
+    for (const Case c : {Case{false, 10, 2, 90}, Case{true, 15, 3, 55}, Case{false, 500, 1, 0}}) {
+        game().curCarValue = 100;
+        Capitalism& toll = make<Capitalism>("Toll");
+        toll.isMultiHitable = c.multi;
+        toll.damage = c.damage;
+        step();
+        for (int i = 0; i < c.touches; ++i) toll.onTriggerEnter(*car);
+        EXPECT_EQ(game().curCarValue, c.after) << "damage " << c.damage << (c.multi ? ", multi-hitable" : "");
+    }
 }
 
 TEST_F(Pickups, MoneyWaveSwaysEachCoinLaterThanTheOneBefore) {
