@@ -145,18 +145,23 @@ def wash_arch(dirty):
 
 
 def magic_clean_look():
-    """A rainbow arch with sparkles: the magic clean."""
+    """A rainbow arch over the lane, on two white posts, with sparkles: the magic clean."""
     parts = []
+    steps = 18
     for i, colour in enumerate(RAINBOW):
-        radius = 1.75 - i * 0.13
-        for k in range(9):
-            a = math.pi * k / 8
-            parts.append(node(f"Band{i}_{k}", (radius * math.cos(a), 0.2 + radius * math.sin(a) * 1.2, 0),
-                              [shape("Sphere", (0.22, 0.22, 0.22), colour, shader="Unlit", segments=6)]))
-    for k, (x, y) in enumerate(((-0.9, 1.1), (0.8, 1.5), (0.1, 2.35), (-0.4, 0.6), (0.5, 0.5))):
-        parts.append(node(f"Sparkle{k}", (x, y, -0.1), [shape("Sphere", (0.16, 0.16, 0.16), "#FFFFFF", shader="Unlit",
-                                                                 segments=6)], rotation=(0, 0, 45)))
-    parts.append(text("Sign", (0, 2.75, -0.1), "MAGIC CLEAN", 0.42, "#FFF2A8"))
+        radius = 1.8 - i * 0.14
+        chord = 2 * radius * math.sin(math.pi / steps / 2) * 1.15
+        for k in range(steps):
+            a = math.pi * (k + 0.5) / steps
+            parts.append(node(f"Band{i}_{k}", (radius * math.cos(a), 0.6 + radius * math.sin(a), 0),
+                              [shape("Box", (chord, 0.15, 0.16), colour, shader="Unlit")],
+                              rotation=(0, 0, math.degrees(a) - 90)))
+    for k, x in enumerate((-1.8, 1.8)):
+        parts.append(node(f"Post{k}", (x, 0.3, 0), [shape("Cylinder", (0.22, 0.6, 0.22), "#FFFFFF", segments=8)]))
+    for k, (x, y) in enumerate(((-0.9, 1.3), (0.8, 1.8), (0.1, 2.6), (-0.4, 0.9), (0.5, 0.8))):
+        parts.append(node(f"Sparkle{k}", (x, y, -0.1), [shape("Box", (0.16, 0.16, 0.04), "#FFFFFF", shader="Unlit")],
+                          rotation=(0, 0, 45)))
+    parts.append(text("Sign", (0, 2.95, -0.1), "MAGIC CLEAN", 0.42, "#FFF2A8"))
     return parts
 
 
