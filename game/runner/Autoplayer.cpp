@@ -335,10 +335,10 @@ void Autoplayer::onStage(rs::FrameStage stage) {
 
 // The main menu's pixie button, when it shows: tapped once, before the run starts.
 bool Autoplayer::takePixie() {
+    if (pixieTapped_ == player_.get()) return false;
     const CanvasMainMenu* menu = engine_.findObjectOfType<CanvasMainMenu>();
     const rs::Button* button = menu ? menu->pixieButton.get() : nullptr;
-    if (!button || !button->gameObject().activeInHierarchy() || !button->interactable || pixieTapped_ == player_.get())
-        return false;
+    if (!button || !button->gameObject().activeInHierarchy() || !button->interactable) return false;
     const rs::RectTransform* rect = button->gameObject().getComponent<rs::RectTransform>();
     if (!rect) return false;
     const rs::Vec4 r = rect->screenRect();

@@ -104,6 +104,9 @@ TEST_F(PickupsAutoplay, TheBotWatchesTheShieldsVideoAndRidesTheRestOfTheLevelShi
     const auto shields = all<Shield>();
     ASSERT_EQ(shields.size(), 1u);
     EXPECT_EQ(shields[0]->transform().parent(), &Car::cur->transform()) << "the bubble rides on the car";
+    driver->runFrames(2);
+    EXPECT_FALSE(shields[0]->gameObject().activeSelf()) << "the bubble goes when the run ends";
+    EXPECT_TRUE(Shield::IsShield) << "the flag stays for the rest of the level";
     EXPECT_FALSE(Car::cur->isDirty) << "the mud washes after the shield did nothing";
     int mud = 0;
     for (const WashTheCar* wash : all<WashTheCar>()) {

@@ -141,6 +141,26 @@ TEST_F(Pickups, ShieldGoesOnTheCarOnlyForAWatchedVideoAndAFailedOneCanBeAskedAga
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ads_reward_show_shield"), 5) << "one event per request";
 }
 
+TEST_F(Pickups, TheSpaceKeyDropsAShieldBubbleForAWhile) {
+    SpawnShield& aid = make<SpawnShield>("ShieldAid", {1, 0, 5});
+    aid.shieldVFX = "ShieldBubble";
+    aid.shieldOffset = {0, 1.2f, 0};
+    aid.delayToDestroy = 2;
+    step();
+    const size_t before = e.objectCount();
+    e.system<rs::Input>().pushKeyDown(rs::Key::Space);
+    step();
+    const rs::GameObject* bubble = e.find("ShieldBubble");
+    ASSERT_NE(bubble, nullptr) << "the key made a bubble";
+    EXPECT_EQ(bubble->transform().parent(), nullptr) << "detached from the aid's node";
+    EXPECT_LT(glm::distance(bubble->transform().position(), rs::Vec3(1, 1.2f, 5)), 1e-4f);
+    EXPECT_GT(e.objectCount(), before);
+    step(3);
+    EXPECT_NE(e.find("ShieldBubble"), nullptr) << "one bubble per press, kept a while";
+    seconds(2.1);
+    EXPECT_EQ(e.find("ShieldBubble"), nullptr) << "gone after its delay";
+}
+
 // --- Magic clean and washes ----------------------------------------------------------------------
 
 TEST_F(Pickups, MagicCleanGlittersTheCarForAWatchedVideoAndIsUsedUpEitherWay) {
@@ -301,6 +321,7 @@ TEST_F(Pickups, PixieShootsTargetsInListOrderOnlyAndEachTurnsIntoMoney) {
     map.pixieTargetObjectList = {&far, &near};
     Pixie& pixie = make<Pixie>("Pixie");
     pixie.offset = {-1, 1.5f, 0};
+    pixie.moneyTemplate = "PixieMoney";
     step();
     EXPECT_FALSE(pixie.gameObject().activeSelf()) << "hidden until released";
 
@@ -318,8 +339,10 @@ TEST_F(Pickups, PixieShootsTargetsInListOrderOnlyAndEachTurnsIntoMoney) {
     seconds(Pixie::kShotSeconds);
     EXPECT_FALSE(far.activeSelf());
     EXPECT_EQ(game().money, 0) << "the money is still flying";
+    ASSERT_NE(e.find("PixieMoney"), nullptr) << "a coin flies from the crate to the car";
     seconds(Pixie::kMoneySeconds + 0.05);
     EXPECT_EQ(game().money, Pixie::kMoneyPerTarget);
+    EXPECT_EQ(e.find("PixieMoney"), nullptr) << "and is gone on arrival";
 
     // The second target is now first, and out of reach behind the car.
     seconds(1);
