@@ -148,7 +148,8 @@ void LocalAds::tick(double unscaledDelta) {
     if (GameObject* c = countdown_.get()) {
         c->setActive(left > 0);
         for (Transform* child : c->transform().children())
-            if (Text* t = child->gameObject().getComponent<Text>()) t->text = std::to_string(left);
+            if (Text* t = child->gameObject().getComponent<Text>(); t && child->gameObject().name() == "Seconds")
+                t->text = std::to_string(left);
     }
     if (GameObject* b = closeButton_.get()) b->setActive(left == 0);
 }
@@ -203,11 +204,13 @@ void LocalAds::buildCard(Format format) {
     label(e, "PlacementCaption", c, {0, 120}, {800, 60}, "Placement", 44, kInk, false);
     label(e, "Placement", c, {0, 40}, {820, 90}, "\"" + placement_ + "\"", 64, kInk, true);
 
-    RectTransform& count = node(e, "Countdown", c, {0.5f, 0.5f}, {0, -240}, {260, 260});
+    RectTransform& count = node(e, "Countdown", c, {0.5f, 0.5f}, {0, -260}, {240, 240});
+    label(e, "Caption", count.transform(), {0, 165}, {700, 60},
+          format == Format::Rewarded ? "Your reward in" : "You can close in", 44, kInk, false);
     UiImage& dial = count.gameObject().addComponent<UiImage>();
     dial.sprite = round;
     dial.color = kAccent;
-    label(e, "Seconds", count.transform(), {0, 0}, {200, 200}, std::to_string(secondsLeft()), 140, {1, 1, 1, 1}, true);
+    label(e, "Seconds", count.transform(), {0, 0}, {180, 180}, std::to_string(secondsLeft()), 130, {1, 1, 1, 1}, true);
 
     RectTransform& closer = node(e, "CloseButton", c, {0.5f, 0.0f}, {0, 150}, {560, 170});
     panel(closer, rounded, {0.2f, 0.72f, 0.34f, 1});
