@@ -5,8 +5,7 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
-
-enum class SprayBottleType : int32_t { B_1 = 0, B_2 = 1, B_3 = 2 };
+#include "game/core/SharedTypes.h"
 
 constexpr auto enumNames(SprayBottleType) {
     using B = SprayBottleType;
