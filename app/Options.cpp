@@ -38,7 +38,7 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 constexpr const char* kValued[] = {"--levels", "--frames", "--seconds", "--seed", "--prefs", "--events",
                                    "--screen", "--screenshot-dir", "--screenshot-every", "--render-scale", "--type",
                                    "--car", "--parts", "--color", "--out", "--audio-out",
-                                   "--figure", "--clip", "--time"};
+                                   "--figure", "--clip", "--time", "--ads"};
 
 bool isValued(const std::string& name) {
     for (const char* v : kValued)
@@ -80,6 +80,9 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
     } else if (name == "--type") {
         if (v != "int" && v != "float" && v != "string") return "int, float or string";
         o.prefsType = v;
+    } else if (name == "--ads") {
+        if (v != "watch" && v != "fail" && v != "none") return "watch, fail or none";
+        o.ads = v;
     } else if (name == "--car") {
         if (v.empty()) return "a car type";
         o.car = v;
@@ -142,6 +145,7 @@ const char* usage() {
            "  --offline                   the network is unreachable\n"
            "  --verbose                   also log information lines (warnings and errors always)\n"
            "  --audio-out FILE.wav        write the game's sound mix to a WAV file instead of playing it\n"
+           "  --ads watch|fail|none       test ads: shown and closable (default), failing, or none to show\n"
            "  --car TYPE                  preview: the car model (Sedan, Truck, Bike, ...)\n"
            "  --parts LIST                preview: part types to put on, separated by commas\n"
            "  --color RRGGBB              preview: paint colour\n"

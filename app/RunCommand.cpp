@@ -146,6 +146,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     settings.prefsPath = prefsPath.string();
     settings.eventsPath = options.eventsPath;
     settings.offline = options.offline;
+    settings.ads = options.ads;
     try {
         installGame(engine, settings);
     } catch (const ContentError& e) {

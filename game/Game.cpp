@@ -52,6 +52,8 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
                                                                  : settings.remoteConfigPath;
     services.setRemoteConfig(std::make_unique<rs::FileRemoteConfig>(remote));
     engine.system<rs::Reachability>().setForcedOffline(settings.offline);
+    if (auto* ads = dynamic_cast<rs::LocalAds*>(&services.ads()))
+        ads->setFill(rs::parseAdFill(settings.ads).value_or(rs::AdFill::Watch));
 
     GameContent& content = engine.system<GameContent>();
     content.load(folder);

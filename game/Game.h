@@ -13,6 +13,7 @@ struct GameSettings {
     std::string eventsPath;   // empty: events go nowhere
     std::string remoteConfigPath;
     bool offline = false;     // force the network unreachable
+    std::string ads = "watch";  // the local ad service's outcome: watch, fail or none
     std::filesystem::path contentFolder;  // empty: the default content folder
 };
 

@@ -11,6 +11,9 @@ import random
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import gen_pickups as looks  # noqa: E402
+
 ROAD_HALF = 3.2        # surface half width; the car's lateral clamp is 2.34
 SEGMENT = 10.0         # metres of road per piece
 JOIN_OVERLAP = 0.6     # pieces overlap so no seam shows
@@ -121,6 +124,69 @@ TRACKS = {
     ],
 }
 
+# The pickup levels: coins, keys, tolls, boosters and stations. Kinds: coins (a line of coins in a
+# lane), wave (a swaying row of coins), key, toll (a toll zone in a lane), bottle (a spray bottle),
+# shield, magic (the magic clean), wash / mud (a washing / dirtying car wash), station (the paint
+# station), targets (crates by the road the pixie shoots).
+FIRST_PICKUP_LEVEL = 13
+PICKUP_TRACKS = [
+    [
+        P(10, "coins", x=0, count=4, value=100),
+        P(24, "key", x=-1.2),
+        P(32, "money2", left=("Addictive", 40), right=("Subtract", 30)),
+        P(46, "wave", count=6, value=100),
+        P(62, "toll", x=1.2, damage=20),
+        P(62, "coins", x=-1.2, count=3, value=150),
+        P(76, "bottle", x=0, type="B_1"),
+        P(84, "part2", left=dict(auto=True, value=60), right=dict(auto=True, value=-20, red=True)),
+        P(98, "key", x=1.2),
+        P(106, "coins", x=1.2, count=4, value=100),
+    ],
+    [
+        P(10, "shield", x=0),
+        P(24, "coins", x=-1.2, count=3, value=100),
+        P(36, "mud", x=0),
+        P(50, "money2", left=("Multiple", 1.5), right=("Addictive", 30)),
+        P(64, "toll", x=0, damage=15),
+        P(76, "mud", x=0),
+        P(90, "part", x=1.2, auto=True, value=70),
+        P(102, "wave", count=5, value=120),
+        P(116, "bottle", x=-1.2, type="B_2"),
+    ],
+    [
+        P(10, "coins", x=1.2, count=3, value=100),
+        P(22, "mud", x=0),
+        P(36, "magic", x=0),
+        P(50, "mud", x=0),
+        P(62, "body2", left=("Addictive", 60), right=("Divide", 1.5)),
+        P(76, "bottle", x=1.2, type="B_3"),
+        P(84, "wash", x=0),
+        P(98, "money", x=-1.2, formula=("Addictive", 50)),
+        P(110, "key", x=0),
+    ],
+    [
+        P(12, "targets", count=4),
+        P(14, "coins", x=0, count=3, value=100),
+        P(30, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=50)),
+        P(46, "station", x=0),
+        P(62, "targets", count=4),
+        P(64, "wave", count=5, value=100),
+        P(80, "money2", left=("Multiple", 2), right=("Subtract", 40)),
+        P(92, "key", x=-1.2),
+        P(104, "targets", count=2),
+        P(106, "coins", x=1.2, count=3, value=100),
+    ],
+]
+PICKUP_LAYOUTS = [
+    dict(kind="MapTunning", length=120.0, ground="#84C765", seed=97, fields={}),
+    dict(kind="MapTunning", length=130.0, ground="#E4CF96", seed=101, fields={}),
+    dict(kind="MapFormula", length=125.0, ground="#8ACB6A", seed=113, fields={}),
+    dict(kind="MapTunning", length=122.0, ground="#84C765", seed=127, fields={}),
+]
+for _i, (_layout, _rows) in enumerate(zip(PICKUP_LAYOUTS, PICKUP_TRACKS)):
+    _layout["name"] = f"Level_{FIRST_PICKUP_LEVEL + _i}"
+    TRACKS[_layout["name"]] = _rows
+
 # Every road runs straight along +Z from the origin to `lastRoadPos` (the camera never turns); a
 # level differs by its length, its ground, its props and its rows.
 LEVELS = [
@@ -136,7 +202,7 @@ LEVELS = [
     dict(name="Level_7", kind="MapTunning", length=150.0, ground="#8ACB6A", seed=71,
          fields={"isSellCar": True, "newCarType": "Bike", "isRacingEnd": True}),
     dict(name="Level_8", kind="MapTunning", length=160.0, ground="#E4CF96", seed=83, fields={}),
-]
+] + PICKUP_LAYOUTS
 
 
 def r(v):
@@ -395,11 +461,75 @@ def dual_gate_row(kind):
     return build
 
 
+# --- Pickups ---------------------------------------------------------------------------------------
+
+COIN_STEP = 1.6   # metres between the coins of a line
+TARGET_X = 2.9    # the pixie's crates stand on the kerbs, out of the car's way
+
+
+def coins_row(path, name, g):
+    coins = [node(f"Coin{k}", (0, 0, k * COIN_STEP), [comp("Money", value=g["value"])], children=looks.coin_look())
+             for k in range(g["count"])]
+    return node(name, (g.get("x", 0.0), 0, 0), children=coins)
+
+
+def wave_row(path, name, g):
+    # The wave stays inside the steering clamp so every coin can be reached.
+    coins = [node(f"Coin{k}", (0, 0, k * COIN_STEP), [comp("Money", value=g["value"])], children=looks.coin_look())
+             for k in range(g["count"])]
+    return node(name, (0, 0, 0), [comp("SineWaveMoney", transList=[f"{path}/Coin{k}" for k in range(g["count"])],
+                                       offsetFromRoot=2.0, timeOffset=0.14, speed=1.6)], children=coins)
+
+
+def key_row(path, name, g):
+    return node(name, (g.get("x", 0.0), 0, 0), [comp("Key")], children=looks.key_look())
+
+
+def toll_row(path, name, g):
+    return node(name, (g.get("x", 0.0), 0, 0), [comp("Capitalism", damage=g["damage"], triggerSize=[2.0, 2.0, 1.0])],
+                children=looks.toll_look(2.0) + [text("Price", (0, 2.1, -0.1), f"-{g['damage']}$", 0.5, "#FFFFFF")])
+
+
+def bottle_row(path, name, g):
+    return node(name, (g.get("x", 0.0), 0, 0), [comp("SprayBottle", sprayBottleType=g["type"])],
+                children=looks.bottle_look())
+
+
+def shield_row(path, name, g):
+    return node(name, (g.get("x", 0.0), 0, 0), children=[looks.shield_booster(f"{path}/ShieldBooster")])
+
+
+def magic_row(path, name, g):
+    return node(name, (g.get("x", 0.0), 0, 0), [comp("FuckingMageCleanGate", triggerSize=[2.8, 2.4, 0.6])],
+                children=looks.magic_clean_look())
+
+
+def wash_row(dirty):
+    def build(path, name, g):
+        return node(name, (g.get("x", 0.0), 0, 0), [comp("WashTheCar", isFuckTheCar=dirty,
+                                                         triggerSize=[looks.WASH_WIDTH - 0.4, 2.4, 1.2])],
+                    children=looks.wash_arch(dirty))
+    return build
+
+
+def paint_row(path, name, g):
+    return node(name, (g.get("x", 0.0), 0, 0), [comp("PaintTheFuckingCar")], children=looks.paint_station_look())
+
+
+def targets_row(path, name, g):
+    crates = [node(f"Crate{k}", ((-1 if k % 2 == 0 else 1) * TARGET_X, 0, (k // 2) * 3.0),
+                   children=looks.pixie_target_look(k)) for k in range(g["count"])]
+    return node(name, (0, 0, 0), children=crates)
+
+
 # Row builders by kind: each returns the row's node in road space (x across, z = 0); track() moves
 # it to its distance along the road. A new kind of row is one more entry here.
 ROW_KINDS = {
     **{kind: single_gate_row(kind) for kind in ("part", "body", "tire", "money", "paint")},
     **{kind + "2": dual_gate_row(kind) for kind in ("part", "body", "tire", "money", "paint")},
+    "coins": coins_row, "wave": wave_row, "key": key_row, "toll": toll_row, "bottle": bottle_row,
+    "shield": shield_row, "magic": magic_row, "wash": wash_row(False), "mud": wash_row(True),
+    "station": paint_row, "targets": targets_row,
 }
 
 
@@ -528,6 +658,15 @@ def level(layout):
         "roadPath": [[0, 0, 0], [0, 0, r(length)]],
     }
     fields.update(layout["fields"])
+    # The pixie shoots the crates in the order the road meets them.
+    targets = []
+    for i, g in enumerate(TRACKS.get(layout["name"], [])):
+        if g["kind"] == "targets":
+            crates = sorted(range(g["count"]), key=lambda k: (k // 2, k))
+            targets += [(g["z"] + (k // 2) * 3.0, f"Track/{row_name(i, g['kind'])}/Crate{k}") for k in crates]
+    if targets:
+        paths = [t for _, t in sorted(targets)]
+        fields.update(pixieTargetObjectList=paths, pixieTargetTransList=paths)
     # The ending stage sits past the road's end, straight ahead.
     anchors = node("Anchors", (0, 0, 0), children=[
         node("LastRoadPos", (end_x, 0, end_z)),

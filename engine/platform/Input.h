@@ -15,6 +15,9 @@ struct PointerEvent {
     Vec2 position{0, 0};
 };
 
+// The keyboard keys the game listens to (developer aids at a desktop).
+enum class Key { Space };
+
 // Pointer input of the frame. Drivers (window, headless, autoplayer) push events at any time;
 // at the frame's Input stage they become this frame's events and the current pointer state.
 // With multi-touch off only one finger counts: while it is down, every other finger's events are
@@ -26,6 +29,12 @@ public:
     bool multiTouchEnabled = true;
 
     void push(const PointerEvent& e) { queued_.push_back(e); }
+    void pushKeyDown(Key key) { queuedKeys_.push_back(key); }
+    bool keyPressedThisFrame(Key key) const {
+        for (Key k : keys_)
+            if (k == key) return true;
+        return false;
+    }
 
     const std::vector<PointerEvent>& events() const { return frame_; }
     bool pointerDown() const { return down_; }
@@ -36,6 +45,8 @@ public:
     void onStage(FrameStage stage) override {
         if (stage != FrameStage::Input) return;
         frame_.clear();
+        keys_.swap(queuedKeys_);
+        queuedKeys_.clear();
         pressed_ = released_ = false;
         for (const PointerEvent& e : queued_) {
             if (!multiTouchEnabled && ignored(e)) continue;
@@ -66,6 +77,8 @@ private:
     std::vector<PointerEvent> queued_;
     std::vector<PointerEvent> frame_;
     std::vector<int> others_;  // fingers down beside the one that counts
+    std::vector<Key> queuedKeys_;
+    std::vector<Key> keys_;
     Vec2 position_{0, 0};
     bool down_ = false;
     bool pressed_ = false;

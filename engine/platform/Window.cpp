@@ -120,7 +120,9 @@ void Window::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_F12) {
+            if (e.key.keysym.sym == SDLK_SPACE) {
+                input.pushKeyDown(Key::Space);
+            } else if (e.key.keysym.sym == SDLK_F12) {
                 if (onScreenshotKey)
                     onScreenshotKey();
                 else

@@ -2,12 +2,13 @@
 
 namespace rs {
 
-Services::Services(Engine&)
+Services::Services(Engine& engine)
     : analytics_(std::make_unique<LocalAnalytics>(eventLog_)),
       remoteConfig_(std::make_unique<FileRemoteConfig>()),
       attribution_(std::make_unique<LocalAttribution>(eventLog_)),
       review_(std::make_unique<LocalReview>(*this)),
-      haptics_(std::make_unique<LocalHaptics>(eventLog_)) {}
+      haptics_(std::make_unique<LocalHaptics>(eventLog_)),
+      ads_(std::make_unique<LocalAds>(engine, *this)) {}
 
 Prefs& Services::prefs() {
     if (!prefs_) prefs_ = prefsPath_.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath_);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/storage/Prefs.h"
+#include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/EventLog.h"
 #include "engine/services/Haptics.h"
@@ -19,7 +20,7 @@ namespace rs {
 
 // Locator of the outside services. Defaults are the local implementations: events to the events
 // log, remote configuration from a file, a review flow that records itself in the log, haptic
-// impacts written to the log. Work the services complete "later" is handed back to the frame loop
+// impacts written to the log, test ads drawn over the game. Work the services complete "later" is handed back to the frame loop
 // through post().
 class Services : public EngineSystem {
 public:
@@ -36,12 +37,14 @@ public:
     AttributionService& attribution() { return *attribution_; }
     ReviewService& review() { return *review_; }
     HapticsService& haptics() { return *haptics_; }
+    AdService& ads() { return *ads_; }
 
     void setAnalytics(std::unique_ptr<AnalyticsService> s) { analytics_ = std::move(s); }
     void setRemoteConfig(std::unique_ptr<RemoteConfigService> s) { remoteConfig_ = std::move(s); }
     void setAttribution(std::unique_ptr<AttributionService> s) { attribution_ = std::move(s); }
     void setReview(std::unique_ptr<ReviewService> s) { review_ = std::move(s); }
     void setHaptics(std::unique_ptr<HapticsService> s) { haptics_ = std::move(s); }
+    void setAds(std::unique_ptr<AdService> s) { ads_ = std::move(s); }
 
     // Runs `work` at the start of the next frame.
     void post(std::function<void()> work) { posted_.push_back(std::move(work)); }
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<AttributionService> attribution_;
     std::unique_ptr<ReviewService> review_;
     std::unique_ptr<HapticsService> haptics_;
+    std::unique_ptr<AdService> ads_;
     std::vector<std::function<void()>> posted_;
 };
 

@@ -13,6 +13,7 @@
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/InputSupreme.h"
+#include "game/runner/MapInstance.h"
 #include "game/runner/MapSoloQueue.h"
 #include "game/runner/PlayerCon.h"
 #include "game/runner/StandIns.h"
@@ -123,7 +124,10 @@ void CanvasMainMenu::OnOpenCanvas() {
     } else {
         ShowBanner();
     }
-    if (magicButtonObject) magicButtonObject->setActive(false);
+    // The pixie is offered on a level with targets for it, until it flies.
+    const MapInstance* map = MapInstance::Cur.get();
+    const bool offer = Pixie::cur && !Pixie::IsPixieActive && map && !map->pixieTargetTransList.empty();
+    if (magicButtonObject) magicButtonObject->setActive(offer);
     if (savedLevel() == 0 && !prefs.has(IN_TO_GAME)) {
         prefs.setInt(IN_TO_GAME, kInToGameValue);
         OnClickStartRunning();
@@ -242,8 +246,9 @@ void CanvasMainMenu::requestPixieVideo(void (CanvasMainMenu::*onRewarded)()) {
 }
 
 void CanvasMainMenu::OnPixieRewarded() {
-    if (!Pixie::cur) return;
-    callStandIn(PixieStandIn::releasePixie);
+    Pixie* pixie = Pixie::cur.get();
+    if (!pixie) return;
+    pixie->TriigerPixie();
     if (magicButtonObject) magicButtonObject->setActive(false);
 }
 

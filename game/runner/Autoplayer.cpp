@@ -6,11 +6,18 @@
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/services/Services.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
 #include "game/car/Car.h"
 #include "game/core/DataManager.h"
+#include "game/meta/CanvasMainMenu.h"
+#include "game/track/CarWash.h"
 #include "game/track/DualGates.h"
+#include "game/track/Money.h"
+#include "game/track/PaintTheFuckingCar.h"
+#include "game/track/Pixie.h"
+#include "game/track/SprayBottle.h"
 #include "game/track/GateRules.h"
 #include "game/track/Shield.h"
 
@@ -73,6 +80,29 @@ float worth(const ColorChangeGate& g) {
     return 1.0f;
 }
 
+// Pickups: the boosters are worth a video, coins and keys are taken, tolls and mud avoided.
+float worth(const Money&) { return 0.6f; }
+float worth(const Key&) { return 0.8f; }
+float worth(const SprayBottle&) { return 0.5f; }
+float worth(const Capitalism&) { return -1.0f; }
+float worth(const Shield&) { return 4.0f; }
+float worth(const FuckingMageCleanGate&) {
+    const Car* car = Car::cur.get();
+    return car && car->isTwinkle ? 0.0f : 4.0f;
+}
+float worth(const WashTheCar& w) {
+    const Car* car = Car::cur.get();
+    if (w.isFuckTheCar) return Shield::IsShield || (car && car->isTwinkle) ? 0.0f : -1.5f;
+    return car && car->isDirty ? 1.0f : 0.2f;
+}
+
+bool fired(const Money& p) { return p.isTriiger; }
+bool fired(const Key& p) { return p.isTriiger; }
+bool fired(const SprayBottle& p) { return p.isTriiger; }
+bool fired(const Capitalism& p) { return p.isTrigger; }
+bool fired(const Shield& p) { return p.isActive || p.isTrigger; }
+bool fired(const FuckingMageCleanGate& p) { return p.isTrigger; }
+bool fired(const WashTheCar& p) { return p.istriiger; }
 bool fired(const Gate& g) { return g.isTrigger; }
 bool fired(const FormulaGate& g) { return g.isTriiger; }
 bool fired(const CarFormulaGate& g) { return g.isTriiger; }
@@ -101,6 +131,22 @@ void addSingles(const std::vector<rs::Ref<G>>& all, const View& view, std::vecto
         const float centre = view.lateral(p);
         const float reach = g->triggerSize.x * 0.5f + kCarHalfWidth;
         const float value = worth(*g);
+        out.push_back({f, [centre, reach, value](float x) { return std::abs(x - centre) < reach ? value : 0.0f; }});
+    }
+}
+
+template <class P>
+void addPickups(const std::vector<rs::Ref<P>>& all, const View& view, std::vector<Candidate>& out) {
+    for (const rs::Ref<P>& ref : all) {
+        const P* p = ref.get();
+        if (!p || fired(*p) || !p->gameObject().activeInHierarchy()) continue;
+        const float value = worth(*p);
+        if (value == 0.0f) continue;
+        const rs::Vec3 at = p->transform().position();
+        const float f = view.ahead(at);
+        if (f < 0.3f || f > kLookAhead) continue;
+        const float centre = view.lateral(at);
+        const float reach = p->triggerSize.x * 0.5f + kCarHalfWidth;
         out.push_back({f, [centre, reach, value](float x) { return std::abs(x - centre) < reach ? value : 0.0f; }});
     }
 }
@@ -140,6 +186,13 @@ struct Autoplayer::GateIndex {
     std::vector<rs::Ref<DualFormulaGate>> dualFormulas;
     std::vector<rs::Ref<DualCarFormulaGate>> dualMoney;
     std::vector<rs::Ref<ColorChangeDualGate>> dualPaints;
+    std::vector<rs::Ref<Money>> coins;
+    std::vector<rs::Ref<Key>> keys;
+    std::vector<rs::Ref<SprayBottle>> bottles;
+    std::vector<rs::Ref<Capitalism>> tolls;
+    std::vector<rs::Ref<Shield>> shields;
+    std::vector<rs::Ref<FuckingMageCleanGate>> magics;
+    std::vector<rs::Ref<WashTheCar>> washes;
 
     void refreshFor(const PlayerCon& p) {
         if (player.get() == &p) return;
@@ -153,6 +206,13 @@ struct Autoplayer::GateIndex {
         gather(e, dualFormulas);
         gather(e, dualMoney);
         gather(e, dualPaints);
+        gather(e, coins);
+        gather(e, keys);
+        gather(e, bottles);
+        gather(e, tolls);
+        gather(e, shields);
+        gather(e, magics);
+        gather(e, washes);
     }
 };
 
@@ -171,6 +231,13 @@ float Autoplayer::ChooseGates(const PlayerCon& player, double time) {
     addDuals(index.dualFormulas, view, gates);
     addDuals(index.dualMoney, view, gates);
     addDuals(index.dualPaints, view, gates);
+    addPickups(index.coins, view, gates);
+    addPickups(index.keys, view, gates);
+    addPickups(index.bottles, view, gates);
+    addPickups(index.tolls, view, gates);
+    addPickups(index.shields, view, gates);
+    addPickups(index.magics, view, gates);
+    addPickups(index.washes, view, gates);
     if (gates.empty()) return GentleWeave(player, time);
 
     // Only the next row counts: gates within a couple of metres of the nearest one.
@@ -234,7 +301,7 @@ void Autoplayer::onStage(rs::FrameStage stage) {
         engine_.requestQuit();
         return;
     }
-    if (!playing_) return;
+    if (!playing_ || watchAd()) return;
     PlayerCon* player = PlayerCon::ins.get();
     const double now = engine_.time().unscaledTime;
     if (player != player_.get()) {
@@ -252,12 +319,45 @@ void Autoplayer::onStage(rs::FrameStage stage) {
     }
     const rs::Screen& screen = engine_.system<rs::Screen>();
     const rs::Vec2 centre{screen.width() * 0.5f, screen.height() * 0.72f};
+    if (tapping_) {
+        release();
+        tapping_ = false;
+        return;
+    }
+    if (!down_ && !player->isMovable && takePixie()) return;
     if (!down_) {
         // The tap that starts the run, and the hold that keeps the car going.
         press(centre);
         return;
     }
     if (player->isMovable) steer(*player, engine_.time().time);
+}
+
+// The main menu's pixie button, when it shows: tapped once, before the run starts.
+bool Autoplayer::takePixie() {
+    if (pixieTapped_ == player_.get()) return false;
+    const CanvasMainMenu* menu = engine_.findObjectOfType<CanvasMainMenu>();
+    const rs::Button* button = menu ? menu->pixieButton.get() : nullptr;
+    if (!button || !button->gameObject().activeInHierarchy() || !button->interactable) return false;
+    const rs::RectTransform* rect = button->gameObject().getComponent<rs::RectTransform>();
+    if (!rect) return false;
+    const rs::Vec4 r = rect->screenRect();
+    pixieTapped_ = player_.get();
+    press({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    tapping_ = true;
+    return true;
+}
+
+// A test ad on screen: lift the thumb off the road, wait for the close button, tap it.
+bool Autoplayer::watchAd() {
+    const auto* ads = dynamic_cast<const rs::LocalAds*>(&engine_.system<rs::Services>().ads());
+    if (!ads || !ads->showing()) return false;
+    if (down_) {
+        release();
+    } else if (const std::optional<rs::Vec4> close = ads->closeButtonRect()) {
+        press({close->x + close->z * 0.5f, close->y + close->w * 0.5f});
+    }
+    return true;
 }
 
 void Autoplayer::steer(const PlayerCon& player, double time) {

@@ -9,7 +9,8 @@ class PlayerCon;
 
 // A bot finger that plays the levels the way a good player would, through the same pointer
 // events a person makes: it taps to start, keeps the finger down, and slides it to steer. It can
-// also stop the process after a number of levels have reached the road's end.
+// also stop the process after a number of levels have reached the road's end. A test ad it sits
+// through and closes.
 class Autoplayer : public rs::EngineSystem {
 public:
     explicit Autoplayer(rs::Engine& engine);
@@ -38,6 +39,9 @@ private:
     void moveTo(const rs::Vec2& at);
     void release();
     void steer(const PlayerCon& player, double time);
+    // Whether a test ad holds the screen (the finger then only deals with the ad).
+    bool watchAd();
+    bool takePixie();
 
     rs::Engine& engine_;
     bool playing_ = false;
@@ -48,4 +52,6 @@ private:
     rs::Ref<PlayerCon> player_;  // the controller last seen, to notice a new level
     struct GateIndex;
     std::unique_ptr<GateIndex> gates_;  // the level's gates, gathered once per level
+    const PlayerCon* pixieTapped_ = nullptr;  // the level whose pixie button was tapped
+    bool tapping_ = false;                    // a tap is down: lift it next frame
 };

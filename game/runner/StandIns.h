@@ -35,11 +35,6 @@ struct SettingsStandIn {
     inline static std::function<void()> openSettings;
 };
 
-// The pixie booster: released once its rewarded video was watched.
-struct PixieStandIn {
-    inline static std::function<void()> releasePixie;
-};
-
 // The emoji ending: recolours its block labels when the car value changes.
 struct EmojiEndingStandIn {
     inline static std::function<void()> onCarValueChanged;

@@ -5,8 +5,12 @@
 
 #include "engine/core/Engine.h"
 
-// The ad gateway. Until the ad services exist no ad is ever available: an interstitial finishes at
-// once, a rewarded request fails at once, a banner request is only recorded.
+namespace rs {
+class AdService;
+}
+
+// The ad gateway: every rewarded video, interstitial, banner and medium rectangle of the game is
+// asked for here and passed to the ad service.
 class AdsManager : public rs::Component {
 public:
     inline static rs::Ref<AdsManager> Ins;
@@ -37,7 +41,17 @@ public:
     void awake() override;
     void onDestroy() override;
 
+    // `OnFinish` runs exactly once: after the ad closes, or at once when none is shown.
     void ShowInterstitial(const std::string& placement, std::function<void()> OnFinish);
+    // `OnFinish` when the video was watched to its reward and closed; `OnFail` when it was not
+    // available, failed or was closed early.
     void ShowRewardedAd(const std::string& nameEvent, std::function<void()> OnFinish, std::function<void()> OnFail);
+    // The bottom banner, collapsible or plain; the medium rectangle at the bottom centre.
     void ShowBanner(bool isCollapsible);
+    void HideBanner();
+    void ShowMREC();
+    void HideMREC();
+
+private:
+    rs::AdService& service();
 };

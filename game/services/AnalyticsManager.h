@@ -37,6 +37,8 @@ public:
     // Rewarded-button events, sent just before the button asks for its video.
     void ads_reward_show_gold() { send("ads_reward_show_gold", {}); }
     void ads_reward_show_tinkerbell() { send("ads_reward_show_tinkerbell", {}); }
+    void ads_reward_show_shield() { send("ads_reward_show_shield", {}); }
+    void ads_reward_show_gate() { send("ads_reward_show_gate", {}); }
 
     void fetch(std::function<void(bool)> completionHandler);
     void RefrectProperties();

@@ -10,6 +10,12 @@
 #include "game/track/Hazards.h"
 #include "game/track/Wallllllllllllllll.h"
 #include "game/track/Zombies.h"
+#include "game/track/CarWash.h"
+#include "game/track/Money.h"
+#include "game/track/PaintTheFuckingCar.h"
+#include "game/track/Pixie.h"
+#include "game/track/Shield.h"
+#include "game/track/SprayBottle.h"
 
 void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<ProjectileManager>("ProjectileManager");
@@ -34,4 +40,15 @@ void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<Wallllllllllllllll>("Wallllllllllllllll");
     r.registerComponent<Zombies>("Zombies");
     r.registerComponent<FatMan>("FatMan");
+    r.registerComponent<Money>("Money");
+    r.registerComponent<SineWaveMoney>("SineWaveMoney");
+    r.registerComponent<Key>("Key");
+    r.registerComponent<Capitalism>("Capitalism");
+    r.registerComponent<Shield>("Shield");
+    r.registerComponent<SpawnShield>("SpawnShield");
+    r.registerComponent<FuckingMageCleanGate>("FuckingMageCleanGate");
+    r.registerComponent<WashTheCar>("WashTheCar");
+    r.registerComponent<SprayBottle>("SprayBottle");
+    r.registerComponent<PaintTheFuckingCar>("PaintTheFuckingCar");
+    r.registerComponent<Pixie>("Pixie");
 }

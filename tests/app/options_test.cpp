@@ -26,9 +26,11 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(o.screenshotEvery, 0.5);
     EXPECT_EQ(o.audioOut, "mix.wav");
     EXPECT_EQ(o.renderScale, 0.05f) << "the smallest scale the renderer takes is accepted";
+    EXPECT_EQ(o.ads, "watch") << "the test ads are watchable unless told otherwise";
 
-    r = parseOptions({"--seconds", "2.5"});
+    r = parseOptions({"--seconds", "2.5", "--ads", "none"});
     ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.ads, "none");
     EXPECT_EQ(r.options.seconds, 2.5);
     EXPECT_EQ(r.options.seed, 1u);
     EXPECT_FALSE(r.options.screenWidth);
@@ -84,6 +86,7 @@ TEST(Options, BadCommandLinesNameTheOption) {
         {{"--frames", "5", "--seconds", "1"}, "--frames and --seconds: give one of them"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--prefs="}, "--prefs: expected a path"},
+        {{"--ads", "skip"}, "--ads: expected watch, fail or none, got 'skip'"},
         {{"prefs", "set", "k", "v", "--type", "bool"}, "--type: expected int, float or string, got 'bool'"},
         {{"--type", "int"}, "--type: only for 'prefs set'"},
         {{"--render-scale", "0"}, "--render-scale: expected a scale from 0.05 to 4, got '0'"},

@@ -3,10 +3,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/core/GameContent.h"
 
 namespace fs = std::filesystem;
 
@@ -175,4 +182,64 @@ TEST_F(RoadsmithRun, AudioOutWritesTheSameAudibleMixOnEveryRun) {
     const Outcome bad = run({"--headless", "--frames", "5", "--prefs", db(), "--audio-out", "/no/such/dir/m.wav"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("/no/such/dir/m.wav"), std::string::npos) << bad.err;
+}
+
+namespace {
+
+// The first level of the registry whose file holds a component of the type.
+int levelWith(const std::string& type) {
+    const fs::path content = GameContent::defaultFolder();
+    std::ifstream registry(content / "registry.json");
+    const auto levels = nlohmann::json::parse(registry)["levels"];
+    for (size_t i = 0; i < levels.size(); ++i) {
+        std::ifstream in(content / "levels" / (levels[i].get<std::string>() + ".json"));
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("\"type\": \"" + type + "\"") != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// "what placement" of the ad lines and the names of the analytics events, in order.
+std::vector<std::string> adLog(const fs::path& events) {
+    std::vector<std::string> out;
+    std::ifstream in(events);
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (j.contains("event")) out.push_back(j["event"]);
+        if (j.contains("ad")) out.push_back(j["ad"].get<std::string>() + " " + j["placement"].get<std::string>());
+    }
+    return out;
+}
+
+}  // namespace
+
+// The shield's level played by the bot from the command line, with the test ads watched or
+// failing: the events log tells the offer, the ad and its outcome in order.
+TEST_F(RoadsmithRun, AdsOptionSetsWhatTheShieldsVideoDoes) {
+    const int level = levelWith("Shield");
+    ASSERT_GE(level, 0);
+    for (const std::string ads : {"watch", "fail"}) {
+        SCOPED_TRACE(ads);
+        fs::remove(db());
+        const fs::path events = dir_ / ("events_" + ads + ".jsonl");
+        Outcome o = run({"prefs", "set", "Data", "{\"dataKey\":10320232,\"level\":" + std::to_string(level) + "}",
+                         "--type", "string", "--prefs", db()});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        o = run({"--headless", "--autoplay", "--levels", "1", "--ads", ads, "--prefs", db(), "--events",
+                 events.string()});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const auto lines = adLog(events);
+        const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
+        ASSERT_NE(at("ads_reward_show_shield"), lines.end());
+        EXPECT_LT(at("ads_reward_show_shield"), at("request Shield "));
+        if (ads == "watch") {
+            ASSERT_NE(at("reward Shield "), lines.end());
+            EXPECT_LT(at("request Shield "), at("show Shield "));
+            EXPECT_LT(at("show Shield "), at("reward Shield "));
+            EXPECT_LT(at("reward Shield "), at("close Shield "));
+        } else {
+            EXPECT_NE(at("failure Shield "), lines.end());
+            EXPECT_EQ(at("show Shield "), lines.end()) << "no card for a failing ad";
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/meta/CanvasSubMoney.h"
 #include "tests/game/screens/ScreenFixture.h"
@@ -7,6 +8,18 @@ namespace {
 
 class Currency : public ScreenFixture {
 protected:
+    rs::LocalAds& localAds() { return dynamic_cast<rs::LocalAds&>(services().ads()); }
+    // Sits through the test ad's countdown and taps its close button.
+    void watchAndClose() {
+        seconds(rs::LocalAds::kCountdownSeconds + 0.1);
+        const auto rect = localAds().closeButtonRect();
+        ASSERT_TRUE(rect);
+        const rs::Vec2 at{rect->x + rect->z / 2, rect->y + rect->w / 2};
+        e.system<rs::Input>().push({rs::PointerEvent::Type::Down, 0, at});
+        step();
+        e.system<rs::Input>().push({rs::PointerEvent::Type::Up, 0, at});
+        step();
+    }
     CanvasFloatingCurrency& top() {
         CanvasFloatingCurrency* t = ui->OpenUI<CanvasFloatingCurrency>();
         EXPECT_NE(t, nullptr);
@@ -112,16 +125,25 @@ TEST_F(Currency, LevelCaptionRestsThenSlidesToItsRunPlace) {
 TEST_F(Currency, FailedMoneyVideoReenablesTheButtonAndWatchedOneGivesFiveHundred) {
     game().money = 10;
     CanvasFloatingCurrency& t = top();
+    localAds().setFill(rs::AdFill::Fail);
     t.OnCLickMoneyAds();
-    const auto names = eventNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "ads_reward_show_gold"), 1) << "the button's own event, once";
-    EXPECT_TRUE(t.moneyButton->interactable);
+    EXPECT_FALSE(t.moneyButton->interactable) << "greyed while the video is asked for";
+    step();
+    EXPECT_TRUE(t.moneyButton->interactable) << "a failed video gives the button back";
     EXPECT_EQ(game().money, 10);
-    t.moneyButton->interactable = false;
-    t.OnMoneyAdsRewarded();
+
+    localAds().setFill(rs::AdFill::Watch);
+    t.OnCLickMoneyAds();
+    step();
+    ASSERT_TRUE(localAds().showing());
+    EXPECT_EQ(localAds().placement(), "more money");
+    EXPECT_EQ(game().money, 10) << "nothing before the video is closed";
+    watchAndClose();
     EXPECT_EQ(game().money, 510);
     EXPECT_TRUE(t.moneyButton->interactable);
     EXPECT_EQ(t.moneyEffect->plays(), 1);
+    const auto names = eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ads_reward_show_gold"), 2) << "one event per tap, sent for real";
 }
 
 class SubMoney : public Currency {
@@ -183,8 +205,11 @@ TEST_F(SubMoney, FailedVideoResumesTheCountdownWhereItStopped) {
     s.OpenPostBanner(onClose());
     seconds(2);
     const float before = s.countDown();
-    s.OnLClickGetPlus();  // no video is ever available here: it fails at once
-    EXPECT_NEAR(s.countDown(), before, 1e-6);
+    localAds().setFill(rs::AdFill::Fail);
+    s.OnLClickGetPlus();
+    EXPECT_NEAR(s.countDown(), before, 1e-6) << "paused while the video is asked for";
+    step();
+    EXPECT_NEAR(s.countDown(), before - 0.2f / 60, 1e-4) << "the failure arrives and the countdown runs one frame on";
     seconds(1);
     EXPECT_NEAR(s.countDown(), before - 0.2f, 0.02f) << "resumed from the same point, not from 5 s";
     EXPECT_EQ(closes, 0);
