@@ -28,6 +28,7 @@
 #include "game/core/UIManager.h"
 #include "game/core/TransitPattern.h"
 #include "game/runner/PlayerCon.h"
+#include "game/screens/EndingArt.h"
 #include "game/screens/ScreenArt.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -86,10 +87,12 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     registerInputComponents(r);
     registerScreenComponents(r);
     registerMetaComponents(r);
+    registerEndingComponents(r);
 }
 
 void registerBuiltinAssets(rs::AssetRegistry& assets) {
     GameArt::registerImages(assets);
     registerScreenImages(assets);
+    registerEndingImages(assets);
     registerDecalImages(assets);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 // Template folders, each loaded as a whole; names are file stems and must be unique.
-constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects", "catalogue"};
+constexpr const char* kTemplateFolders[] = {"scenes", "screens", "levels", "cars", "parts", "effects", "catalogue", "endings"};
 // Screens the game flow opens by type; a registry without one of them cannot run the game.
 constexpr const char* kRequiredScreens[] = {"CanvasMainMenu", "CanvasGamePlay", "CanvasFloatingCurrency", "CanvasTransit",
                                             "CanvasInet"};

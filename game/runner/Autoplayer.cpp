@@ -6,10 +6,17 @@
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
 #include "game/car/Car.h"
 #include "game/core/DataManager.h"
+#include "game/core/UIManager.h"
+#include "game/runner/MapInstance.h"
+#include "game/screens/CanvasChest.h"
+#include "game/screens/CanvasRating.h"
+#include "game/screens/CanvasVictory.h"
 #include "game/track/DualGates.h"
 #include "game/track/GateRules.h"
 #include "game/track/Shield.h"
@@ -229,7 +236,7 @@ void Autoplayer::release() {
 void Autoplayer::onStage(rs::FrameStage stage) {
     // After the frame's updates: the bot sees what a player would see on the screen.
     if (stage != rs::FrameStage::PreRender) return;
-    if (levelLimit_ > 0 && PlayerCon::roadEndsReached >= levelLimit_) {
+    if (levelLimit_ > 0 && PlayerCon::roadEndsReached >= levelLimit_ && !MapInstance::endingInProgress) {
         if (down_) release();
         engine_.requestQuit();
         return;
@@ -237,6 +244,12 @@ void Autoplayer::onStage(rs::FrameStage stage) {
     if (!playing_) return;
     PlayerCon* player = PlayerCon::ins.get();
     const double now = engine_.time().unscaledTime;
+    if (tapUp_) {
+        tapUp_ = false;
+        release();
+        return;
+    }
+    if (endScreens(now)) return;
     if (player != player_.get()) {
         // A new level (or none): lift the finger and look before the first tap.
         player_ = rs::Ref<PlayerCon>(player);
@@ -277,4 +290,69 @@ void Autoplayer::steer(const PlayerCon& player, double time) {
         return;
     }
     moveTo({x, finger_.y});
+}
+
+// --- The screens at a level's end ------------------------------------------------------------
+
+namespace {
+// A beat between taps, as a person reads what changed.
+constexpr double kTapPause = 0.45;
+
+const rs::RectTransform* rectOf(const rs::Component* c) {
+    return c && c->gameObject().activeInHierarchy() ? c->gameObject().getComponent<rs::RectTransform>() : nullptr;
+}
+bool usable(const rs::Button* b) {
+    if (!b || !b->interactable || !b->gameObject().activeInHierarchy()) return false;
+    for (const rs::Transform* t = &b->transform(); t; t = t->parent())
+        if (const auto* g = t->gameObject().getComponent<rs::CanvasGroup>(); g && !g->interactable) return false;
+    return true;
+}
+rs::Vec2 centre(const rs::RectTransform& r) {
+    const rs::Vec4 s = r.screenRect();
+    return {s.x + s.z * 0.5f, s.y + s.w * 0.5f};
+}
+}  // namespace
+
+void Autoplayer::tap(const rs::Vec2& at) {
+    if (down_) release();
+    press(at);
+    tapUp_ = true;
+}
+
+bool Autoplayer::endScreens(double now) {
+    UIManager* ui = UIManager::ins.get();
+    if (!ui) return false;
+    const rs::Button* target = nullptr;
+    bool up = false;
+    if (ui->IsUICanvasOpened<CanvasRating>()) {
+        up = true;
+        const CanvasRating* rating = ui->GetUICanvas<CanvasRating>();
+        if (rating && !rating->starButtons.empty() && usable(rating->starButtons.back().get()))
+            target = rating->starButtons.back().get();
+    } else if (ui->IsUICanvasOpened<CanvasChest>()) {
+        up = true;
+        const CanvasChest* chest = ui->GetUICanvas<CanvasChest>();
+        const int keys = DataManager::ins ? DataManager::ins->gameData.key : 0;
+        for (size_t i = 0; chest && keys > 0 && i < chest->chestButtons.size() && i < chest->miniChestList.size(); ++i)
+            if (chest->miniChestList[i] && !chest->miniChestList[i]->IsOpened && usable(chest->chestButtons[i].get())) {
+                target = chest->chestButtons[i].get();
+                break;
+            }
+        if (!target && chest && keys <= 0 && usable(chest->noThanksButton.get())) target = chest->noThanksButton.get();
+    } else if (ui->IsUICanvasOpened<CanvasVictory>()) {
+        up = true;
+        const CanvasVictory* victory = ui->GetUICanvas<CanvasVictory>();
+        if (victory && usable(victory->nothanksButton.get()))
+            target = victory->nothanksButton.get();
+        else if (victory && usable(victory->okayButton.get()))
+            target = victory->okayButton.get();
+    }
+    if (!up) return false;
+    if (target && now >= waitUntil_) {
+        if (const rs::RectTransform* r = rectOf(target)) {
+            tap(centre(*r));
+            waitUntil_ = now + kTapPause;
+        }
+    }
+    return true;
 }

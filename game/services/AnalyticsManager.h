@@ -37,6 +37,9 @@ public:
     // Rewarded-button events, sent just before the button asks for its video.
     void ads_reward_show_gold() { send("ads_reward_show_gold", {}); }
     void ads_reward_show_tinkerbell() { send("ads_reward_show_tinkerbell", {}); }
+    void ads_reward_show_xmoney() { send("ads_reward_show_xmoney", {}); }
+    void ads_reward_show_increase() { send("ads_reward_show_increase", {}); }
+    void ads_reward_show_key() { send("ads_reward_show_key", {}); }
 
     void fetch(std::function<void(bool)> completionHandler);
     void RefrectProperties();
