@@ -37,8 +37,10 @@ CameraCon* StopCamera() {
 rs::Vec3 FormulaCarPos() {
     const EndPlace* stage = EndPlace::cur.get();
     if (!stage || !stage->carFormulaPos) return PlayerCon::ins ? PlayerCon::ins->transform().position() : rs::Vec3(0);
+    // How far ahead of the car's root the pivot sits, in the car's own frame (the body's size
+    // included, the steering yaw of the moment left out).
     const Car* car = Car::cur.get();
-    const float pivotZ = car && car->rotatePivot ? car->rotatePivot->transform().localPosition().z : 0.0f;
+    const float pivotZ = car && car->rotatePivot ? car->transform().inverseTransformPoint(car->rotatePivot->transform().position()).z : 0.0f;
     return stage->carFormulaPos->transform().position() - rs::Vec3(0, 0, pivotZ);
 }
 
