@@ -178,7 +178,7 @@ def formula():
         a = math.radians(-70 + 140 * i / (GIRL_PLACES - 1))
         post.append(node(f"GirlPost{i}", (math.sin(a) * 5.0, 0.0, PLATFORM_Z + math.cos(a) * 1.2 - 1.4),
                          rotation=(0, 180 + math.degrees(a) * 0.4, 0)))
-    cam_pos = (5.2, 4.6, PLATFORM_Z - 7.6)
+    cam_pos = (7.0, 6.8, PLATFORM_Z - 11.5)
     children = [
         node("Plaza", (0, -0.06, PLATFORM_Z), [shape("Box", (18, 0.1, 16), "#B0BEC5")]),
         node("Platform", (0, 0.0, PLATFORM_Z), [shape("Cylinder", (7.2, 0.12, 7.2), "#37474F", segments=32)]),
@@ -503,7 +503,7 @@ def meter():
                                                                                            type="Sliced")]),
         rect("Tip", (0.5, 1), pos=(0, -10), size=(56, 56), components=[image("#E53935", "Circle")]),
     ]))
-    return rect("Meter", pos=(0, 120), size=(700, 380), children=parts)
+    return rect("Meter", pos=(0, -40), size=(700, 380), children=parts)
 
 
 def victory():
@@ -542,13 +542,13 @@ def victory():
         "getCharButton": "Character/Buttons/Unlocked/Get",
         "okayButton": "Character/Buttons/Okay",
     }
-    ads = button("Ads", (0, -260), (760, 190), "#43A047", "", extra=[])
+    ads = button("Ads", (0, -300), (760, 180), "#43A047", "", extra=[])
     ads["children"] = [
         rect("Icon", pos=(-270, 0), size=(110, 110), components=[image(sprite="Play")]),
         label("Amount", "150", 84, pos=(20, 0), box=(360, 150)),
         rect("Coin", pos=(250, 0), size=(90, 90), components=[image(sprite="Coin")]),
     ]
-    nxt = button("Next", (0, -480), (520, 130), "#5C6BC0", "", active=False)
+    nxt = button("Next", (0, -500), (520, 130), "#5C6BC0", "", active=False)
     nxt["children"] = [label("Amount", "100", 64, pos=(-30, 0), box=(300, 120)),
                        rect("Coin", pos=(120, 0), size=(70, 70), components=[image(sprite="Coin")])]
     panel = rect("Panel", size=(960, 1240), pos=(0, -140), components=[image("#FFFFFF", panel_sprite(), type="Sliced")],
@@ -556,9 +556,9 @@ def victory():
                      rect("Head", (0.5, 1), pos=(0, -20), size=(900, 150), pivot=(0.5, 1), components=[
                          image("#FFB300", panel_sprite(), type="Sliced")], children=[
                          label("Text", "REWARD", 84, box=(880, 150))]),
-                     rect("Glow", pos=(0, 340), size=(560, 560), components=[image("#FFF59D99", "Glow")]),
-                     rect("BigCoin", pos=(-210, 370), size=(150, 150), components=[image(sprite="Coin")]),
-                     label("Reward", "+100$", 150, pos=(60, 370), box=(620, 200), color="#FFD54A", outline=10),
+                     rect("Glow", pos=(0, 360), size=(520, 300), components=[image("#FFF59D99", "Glow")]),
+                     rect("BigCoin", pos=(-220, 360), size=(140, 140), components=[image(sprite="Coin")]),
+                     label("Reward", "+100$", 140, pos=(50, 360), box=(600, 180), color="#FFD54A", outline=10),
                      meter(),
                      ads,
                      nxt,
@@ -586,7 +586,7 @@ def victory():
     character = rect("Character", (0, 0), (1, 1), size=(0, 0), active=False, children=[
         rect("Card", pos=(0, 40), size=(900, 1100), components=[image("#FFFFFFEE", panel_sprite(), type="Sliced")]),
         rect("TopLocked", (0.5, 1), pos=(0, -330), size=(960, 200), children=[
-            label("Text", "NEW CHARACTER", 110, box=(960, 200), color="#FFFFFF", outline=10)]),
+            label("Text", "NEW CHARACTER", 92, box=(1000, 200), color="#FFFFFF", outline=10)]),
         rect("TopUnlocked", (0.5, 1), pos=(0, -330), size=(960, 200), active=False, children=[
             label("Text", "UNLOCKED!", 130, box=(960, 200), color="#FFD54A", outline=12)]),
         figure_box,

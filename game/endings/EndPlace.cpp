@@ -1,6 +1,7 @@
 #include "game/endings/EndPlace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/Transform.h"
@@ -387,6 +388,19 @@ void EndPlace::SetupFatMan() {
 }
 
 void EndPlace::FatManCongrats() { PlayFireworks(fatManFireWork.get()); }
+
+void EndPlace::KnockFatMen(const rs::Vec3& carPos) {
+    constexpr float kReachSide = 1.5f, kReachAhead = 1.3f;
+    for (const auto& man : fatManTransList) {
+        FigureStandIn* anim = man ? man->getComponent<FigureStandIn>() : nullptr;
+        if (!anim || anim->LastTrigger() == "Die") continue;
+        const rs::Vec3 d = man->transform().position() - carPos;
+        if (std::abs(d.x) > kReachSide || std::abs(d.z) > kReachAhead) continue;
+        anim->SetTrigger("Die");
+        sound(SoundType::HitHumanOnRoad);
+        vibrate(rs::HapticKind::MediumImpact);
+    }
+}
 
 // --- Walls ------------------------------------------------------------------------------------
 

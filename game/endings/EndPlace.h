@@ -158,6 +158,9 @@ public:
     // Fat-man street.
     void SetupFatMan();
     void FatManCongrats();
+    // Stands in for the fat man's own reaction to the car (a hazard of the track) until it
+    // exists: a fat man the car reaches falls over, once.
+    void KnockFatMen(const rs::Vec3& carPos);
     // Walls.
     void SetupWall(int wallNum);
     void HandleWall();

@@ -21,6 +21,20 @@ void FigureStandIn::update() {
         t.setLocalPosition({0, 0.25f * k, 0});
         return;
     }
+    if (trigger_ == "Wall") {
+        // A wall bursts: it tips away from the car, sinks and shrinks within half a second.
+        const float k = glm::clamp(s / 0.5f, 0.0f, 1.0f);
+        t.setLocalEulerAngles({70.0f * k, 0, 0});
+        t.setLocalPosition({0, -1.6f * k * k, 1.2f * k});
+        t.setLocalScale(rs::Vec3(1.0f - 0.85f * k));
+        return;
+    }
+    if (trigger_ == "Norm") {
+        t.setLocalEulerAngles(rs::Vec3(0));
+        t.setLocalPosition(rs::Vec3(0));
+        t.setLocalScale(rs::Vec3(1.0f));
+        return;
+    }
     if (trigger_ == "Jump") {
         t.setLocalEulerAngles({-12.0f, 0, 0});
         t.setLocalScale({1.06f, 0.9f, 1.06f});

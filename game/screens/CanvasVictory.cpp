@@ -349,8 +349,10 @@ void CanvasVictory::ShowCharacterPercent() {
         from = std::min(1.0f, from + kPercentBonus);
         to = std::min(1.0f, to + kPercentBonus);
     }
-    if (charImage && character >= 0 && character < static_cast<int>(charSpriteList.size()))
-        charImage->setSprite(charSpriteList[static_cast<size_t>(character)].get());
+    // The silhouette and its dark backing show the same character.
+    if (charImageObject && character >= 0 && character < static_cast<int>(charSpriteList.size()))
+        for (rs::UiImage* img : charImageObject->getComponentsInChildren<rs::UiImage>(true))
+            img->setSprite(charSpriteList[static_cast<size_t>(character)].get());
     SetCharFill(from);
 
     rs::Ref<CanvasVictory> self(this);

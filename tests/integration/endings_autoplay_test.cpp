@@ -120,6 +120,7 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
     }
     EXPECT_EQ(victories, kLevels);
     EXPECT_EQ(rewardsChecked, kLevels);
+    EXPECT_GE(crashLevels, 3) << "emoji rows and walls paid on the way";
 
     rs::Prefs prefs(dir / "prefs.db");
     const auto read = DataConvert::Read(prefs.getString(DataConvert::key, ""));
