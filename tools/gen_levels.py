@@ -177,7 +177,10 @@ def ending_levels(first):
         ("emoji", {"isEmojiEnd": True, "isFatManEnd": True}, money, "#84C765", 125.0),
     ]
     out = []
-    for i, (_, fields, rows, ground_colour, length) in enumerate(plan):
+    # Every road its own length, so no two levels look alike.
+    lengths = [150.0, 110.0, 120.0, 130.0, 160.0, 170.0, 180.0, 190.0, 200.0, 210.0, 220.0, 230.0]
+    for i, (_, fields, rows, ground_colour, _) in enumerate(plan):
+        length = lengths[i]
         name = f"Level_{first + i}"
         TRACKS[name] = rows
         out.append(dict(name=name, kind="MapFormula" if fields is None else "MapTunning", length=length,
