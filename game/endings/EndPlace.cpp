@@ -279,6 +279,49 @@ void EndPlace::SetupSoloQueue() {
     if (girl.animator) girl.animator->SetTrigger(GetRandomDance());
 }
 
+void EndPlace::SoloEvaluate(rs::Transform& opponentCarTrans, rs::Transform& playerCarTrans) {
+    LoadHuman();
+    if (humanTrans && PlayerCon::ins) copyPose(humanTrans->transform(), PlayerCon::ins->transform());
+    show(humanObject, true);
+    rs::TweenManager& tweens = engine().system<rs::TweenManager>();
+    auto onto = [&tweens](rs::Transform& car, const rs::Ref<rs::GameObject>& place) {
+        if (!place) return;
+        rs::Transform* target = &place->transform();
+        rs::Ref<rs::GameObject> carObject(&car.gameObject());
+        tweens.jump(car, target->position(), 4.12f, 1, 0.52).setLink(car.gameObject()).onComplete([carObject, place] {
+            if (carObject && place)
+                carObject->engine()
+                    .system<rs::TweenManager>()
+                    .rotate(carObject->transform(), place->transform().eulerAngles(), 0.32)
+                    .setLink(*carObject);
+        });
+        tweens.scale(car, car.localScale() * 0.52f, 0.52).setLink(car.gameObject());
+    };
+    onto(playerCarTrans, playerEvalPos);
+    onto(opponentCarTrans, opponentEvalPos);
+}
+
+void EndPlace::PlayerSoloWin() {
+    if (!humanTrans || !firstPrizePos) return;
+    if (humanAnim) humanAnim->SetTrigger("Jump");
+    rs::Transform& human = humanTrans->transform();
+    rs::TweenManager& tweens = engine().system<rs::TweenManager>();
+    rs::Ref<EndPlace> self(this);
+    tweens.jump(human, firstPrizePos->transform().position(), 5.24f, 1, 0.52)
+        .setLink(human.gameObject())
+        .onComplete([self] {
+            if (!self) return;
+            if (self->humanAnim) self->humanAnim->SetTrigger(self->GetRandomDance());
+            sound(SoundType::Tadaaaaaa);
+            self->engine().scheduler().after(self->gameObject(), 0.24, [self] {
+                if (!self) return;
+                self->PlayFireworks(self->soloQFireWork.get());
+                sound(SoundType::FireWork);
+            });
+        });
+    tweens.rotate(human, firstPrizePos->transform().eulerAngles(), 0.28, rs::RotateMode::Fast).setLink(human.gameObject());
+}
+
 void EndPlace::SetupBuyCar() {
     show(buyCarObject, true);
     if (MapInstance* map = MapInstance::Cur.get(); map && carPosition) map->SetupNewCar(carPosition->transform());

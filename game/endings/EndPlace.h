@@ -143,6 +143,9 @@ public:
     void SetupFormula();
     void RaiseTheGround(std::function<void()> onDone);
     void SetupSoloQueue();
+    // The duel's grading: both cars jump onto the podium, the character beside them.
+    void SoloEvaluate(rs::Transform& opponentCarTrans, rs::Transform& playerCarTrans);
+    void PlayerSoloWin();
     void SetupBuyCar();
     void SetupRace();
     void LoadHuman();

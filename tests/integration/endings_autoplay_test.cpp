@@ -82,6 +82,7 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
         rs::HeadlessDriver driver(e);
 
         const PlayerCon* seenEnd = nullptr;
+        const EndPlace* firstStage = nullptr;
         bool wasOpen = false, wasReloading = false;
         int moneyAtRoadEnd = 0, moneyAtVictory = 0, crash = 0;
         const auto run = driver.runUntil(
@@ -91,6 +92,8 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
                 if (!data) return false;
                 if (player && player->IsEndRunning && player != seenEnd) {
                     seenEnd = player;
+                    if (!firstStage) firstStage = EndPlace::cur.get();
+                    EXPECT_EQ(EndPlace::cur.get(), firstStage) << "one stage for every level, kept across reloads";
                     moneyAtRoadEnd = data->gameData.money;
                     crash = 0;
                     if (const auto* map = dynamic_cast<const MapTunning*>(MapInstance::Cur.get()))

@@ -180,6 +180,24 @@ TEST_F(Stage, TheGirlsJumpsGrowLongerDownTheLine) {
     EXPECT_TRUE(at(2));
 }
 
+TEST_F(Stage, TheGradingPutsBothCarsOnThePodiumAndTheWinnerOnTheTopStep) {
+    stage->SetupSoloQueue();
+    rs::GameObject& mine = e.createGameObject("Mine");
+    rs::GameObject& theirs = e.createGameObject("Theirs");
+    mine.transform().setPosition({-1, 0, 100});
+    theirs.transform().setPosition({1, 0, 100});
+    stage->SoloEvaluate(theirs.transform(), mine.transform());
+    EXPECT_TRUE(stage->humanObject && stage->humanObject->activeSelf()) << "the character stands beside the cars";
+    seconds(0.9);
+    EXPECT_LT(glm::distance(mine.transform().position(), stage->playerEvalPos->transform().position()), 1e-3f);
+    EXPECT_LT(glm::distance(theirs.transform().position(), stage->opponentEvalPos->transform().position()), 1e-3f);
+    EXPECT_NEAR(mine.transform().localScale().x, 0.52f, 1e-4f);
+    stage->PlayerSoloWin();
+    seconds(0.6);
+    EXPECT_LT(glm::distance(stage->humanTrans->transform().position(), stage->firstPrizePos->transform().position()), 1e-3f);
+    EXPECT_NE(stage->humanAnim->LastTrigger(), "Jump") << "it dances on landing";
+}
+
 // --- Emoji row --------------------------------------------------------------------------------
 
 TEST_F(Stage, AValueEqualToABlocksThresholdBreaksItOneLessStops) {
