@@ -629,9 +629,8 @@ def chest_screen():
     more = button("MoreKeys", (0, -560), (700, 170), "#43A047", "+3 KEYS", 70, icon="Play")
     return canvas("CanvasChest", 16, fields, [
         full("Dim", [image("#0B1024D8", raycast=True)]),
-        label("Title", "OPEN THE CHESTS!", 110, pos=(0, 720), box=(1000, 200), color="#FFD54A", outline=10),
-        rect("KeyIcon", pos=(-90, 560), size=(110, 110), components=[image(sprite="Key")]),
-        label("KeyHint", "x 1", 80, pos=(60, 560), box=(240, 130)),
+        label("Title", "OPEN THE CHESTS!", 88, pos=(0, 720), box=(1040, 200), color="#FFD54A", outline=10),
+        label("Hint", "One key opens one chest", 54, pos=(0, 570), box=(1000, 110), bold=False),
         rect("Grid", pos=(0, 0), size=(900, 900), children=chests),
         more,
         button("NoThanks", (0, -760), (420, 110), "#90A4AE", "NO THANKS", 52, active=False),
