@@ -13,7 +13,9 @@
 #include "game/car/Car.h"
 #include "game/core/DataManager.h"
 #include "game/core/UIManager.h"
+#include "game/endings/EndPlace.h"
 #include "game/runner/MapInstance.h"
+#include "game/runner/MapTunning.h"
 #include "game/screens/CanvasChest.h"
 #include "game/screens/CanvasRating.h"
 #include "game/screens/CanvasVictory.h"
@@ -260,6 +262,14 @@ void Autoplayer::onStage(rs::FrameStage stage) {
     if (!player || now < waitUntil_) return;
 
     if (player->IsEndRunning) {
+        // Through a fat-man street the car still steers: the bot drives at the men ahead.
+        if (const auto aim = fatManAhead(*player); aim && player->isMovable) {
+            if (!down_) press({static_cast<float>(engine_.system<rs::Screen>().width()) * 0.5f,
+                               static_cast<float>(engine_.system<rs::Screen>().height()) * 0.72f});
+            else
+                steerTo(*player, *aim);
+            return;
+        }
         if (down_) release();
         return;
     }
@@ -274,11 +284,34 @@ void Autoplayer::onStage(rs::FrameStage stage) {
 }
 
 void Autoplayer::steer(const PlayerCon& player, double time) {
+    steerTo(player, chooseSide ? chooseSide(player, time) : GentleWeave(player, time));
+}
+
+std::optional<float> Autoplayer::fatManAhead(const PlayerCon& player) {
+    const auto* map = dynamic_cast<const MapTunning*>(MapInstance::Cur.get());
+    const EndPlace* stage = EndPlace::cur.get();
+    if (!map || !stage || map->ChosenEnding() != MapTunning::EndingKind::FatMan || !stage->fatManObject ||
+        !stage->fatManObject->activeInHierarchy())
+        return std::nullopt;
+    const rs::Vec3 at = player.transform().position();
+    std::optional<float> best;
+    float nearest = 1e9f;
+    for (const auto& man : stage->fatManTransList) {
+        const FigureStandIn* anim = man ? man->getComponent<FigureStandIn>() : nullptr;
+        if (!anim || anim->LastTrigger() == "Die") continue;
+        const rs::Vec3 p = man->transform().position();
+        if (p.z < at.z || p.z - at.z > nearest) continue;
+        nearest = p.z - at.z;
+        best = p.x - at.x;
+    }
+    return best;
+}
+
+void Autoplayer::steerTo(const PlayerCon& player, float wish) {
     const rs::Screen& screen = engine_.system<rs::Screen>();
     const float width = static_cast<float>(screen.width());
     if (width <= 0) return;
-    const float target = glm::clamp(chooseSide ? chooseSide(player, time) : GentleWeave(player, time),
-                                     -player.MoveClmap, player.MoveClmap);
+    const float target = glm::clamp(wish, -player.MoveClmap, player.MoveClmap);
     const float maxStep = kThumbWidthsPerSecond * width * static_cast<float>(engine_.time().unscaledDeltaTime);
     const float wanted = glm::clamp(InputSupreme::PixelsFor(target - player.TarSide), -maxStep, maxStep);
     if (std::abs(wanted) < 0.5f) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
@@ -39,6 +40,9 @@ private:
     void moveTo(const rs::Vec2& at);
     void release();
     void steer(const PlayerCon& player, double time);
+    void steerTo(const PlayerCon& player, float wish);
+    // On a fat-man street: the lateral place of the nearest standing man ahead, else none.
+    static std::optional<float> fatManAhead(const PlayerCon& player);
     // The screens at a level's end: a star of the rating prompt, the chests while keys last, the
     // plain reward, the okay of the character panel. True while one of them is up.
     bool endScreens(double now);

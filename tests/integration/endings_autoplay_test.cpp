@@ -194,4 +194,32 @@ TEST(EndingsAutoplay, TheFormulaShowOpensTheVictoryOnTime) {
     }
 }
 
+// On a fat-man street the steering stays with the player: the bot drives at the men, and the ones
+// the car reaches fall over.
+TEST(EndingsAutoplay, OnAFatManStreetTheBotKnocksMenOver) {
+    const auto dir = freshDir("fatman");
+    rs::Engine e;
+    GameSettings s;
+    s.prefsPath = (dir / "prefs.db").string();
+    installGame(e, s);
+    GameData saved = GameData::NewGameValues();
+    saved.level = 9;
+    e.system<rs::Services>().prefs().setString(DataConvert::key, DataConvert::Write(saved));
+    e.system<rs::Reachability>().setOverride(true);
+    e.system<Autoplayer>().setPlaying(true);
+    startGame(e);
+    rs::HeadlessDriver driver(e);
+    ASSERT_TRUE(driver.runUntil([] { return PlayerCon::ins && PlayerCon::ins->IsEndRunning; }, 60 * 150).conditionMet);
+    const auto* map = dynamic_cast<const MapTunning*>(MapInstance::Cur.get());
+    ASSERT_TRUE(map && map->ChosenEnding() == MapTunning::EndingKind::FatMan) << "the tenth level is a fat-man street";
+    ASSERT_TRUE(driver.runUntil(victoryOpen, 60 * 40).conditionMet) << "the street ends in a win";
+    int fallen = 0;
+    for (const auto& man : EndPlace::cur->fatManTransList)
+        fallen += man->getComponent<FigureStandIn>()->LastTrigger() == "Die" ? 1 : 0;
+    EXPECT_GE(fallen, 3);
+    EXPECT_LT(glm::distance(PlayerCon::ins->transform().position(), EndPlace::cur->fatManStopTrans->transform().position()),
+              1e-3f);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
