@@ -161,11 +161,11 @@ def formula():
     lights, light_nodes = [], []
     for i in range(6):
         x = -6.0 + i * 2.4
-        light_nodes.append(node(f"Light{i}", (x, 6.4, PLATFORM_Z + 5.2), rotation=(28, 0, 0), children=[
+        light_nodes.append(node(f"Light{i}", (x, 6.4, PLATFORM_Z + 5.2), rotation=(58, 0, 0), children=[
             node("Head", (0, 0, 0), [shape("Cylinder", (0.5, 0.6, 0.5), "#263238")], rotation=(90, 0, 0)),
             node("Lens", (0, 0, -0.32), [shape("Cylinder", (0.4, 0.05, 0.4), "#FFF59D", "Unlit")], rotation=(90, 0, 0)),
-            node("Beam", (0, 0, -3.4), [shape("Cone", (1.6, 6.0, 1.6), ["#FFF59D55", "#80DEEA55", "#F48FB155"][i % 3],
-                                            "Unlit")], rotation=(-90, 0, 0)),
+            node("Beam", (0, 0, -2.9), [shape("Cone", (0.9, 5.0, 0.9), ["#FFF59D66", "#80DEEA66", "#F48FB166"][i % 3],
+                                            "Unlit")], rotation=(90, 0, 0)),
         ]))
         lights.append(f"Formula/Lights/Light{i}")
     bulbs = [node(f"Bulb{i}", (math.sin(i * math.pi / 8) * 3.7, 0.22, PLATFORM_Z + math.cos(i * math.pi / 8) * 3.7),
@@ -557,8 +557,8 @@ def victory():
                          image("#FFB300", panel_sprite(), type="Sliced")], children=[
                          label("Text", "REWARD", 84, box=(880, 150))]),
                      rect("Glow", pos=(0, 360), size=(520, 300), components=[image("#FFF59D99", "Glow")]),
-                     rect("BigCoin", pos=(-220, 360), size=(140, 140), components=[image(sprite="Coin")]),
-                     label("Reward", "+100$", 140, pos=(50, 360), box=(600, 180), color="#FFD54A", outline=10),
+                     rect("BigCoin", pos=(-300, 360), size=(130, 130), components=[image(sprite="Coin")]),
+                     label("Reward", "+100$", 130, pos=(50, 360), box=(600, 180), color="#FFD54A", outline=10),
                      meter(),
                      ads,
                      nxt,
