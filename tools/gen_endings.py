@@ -161,11 +161,12 @@ def formula():
     lights, light_nodes = [], []
     for i in range(6):
         x = -6.0 + i * 2.4
-        light_nodes.append(node(f"Light{i}", (x, 6.4, PLATFORM_Z + 5.2), rotation=(58, 0, 0), children=[
+        light_nodes.append(node(f"Light{i}", (x, 6.4, PLATFORM_Z + 5.2), rotation=(58, 180, 0), children=[
             node("Head", (0, 0, 0), [shape("Cylinder", (0.5, 0.6, 0.5), "#263238")], rotation=(90, 0, 0)),
-            node("Lens", (0, 0, -0.32), [shape("Cylinder", (0.4, 0.05, 0.4), "#FFF59D", "Unlit")], rotation=(90, 0, 0)),
-            node("Beam", (0, 0, -2.9), [shape("Cone", (0.9, 5.0, 0.9), ["#FFF59D66", "#80DEEA66", "#F48FB166"][i % 3],
-                                            "Unlit")], rotation=(90, 0, 0)),
+            node("Lens", (0, 0, 0.32), [shape("Cylinder", (0.4, 0.05, 0.4), "#FFF59D", "Unlit")], rotation=(90, 0, 0)),
+            # Wide end down at the platform, tip at the lamp.
+            node("Beam", (0, 0, 2.9), [shape("Cone", (0.9, 5.0, 0.9), ["#FFF59D66", "#80DEEA66", "#F48FB166"][i % 3],
+                                           "Unlit")], rotation=(-90, 0, 0)),
         ]))
         lights.append(f"Formula/Lights/Light{i}")
     bulbs = [node(f"Bulb{i}", (math.sin(i * math.pi / 8) * 3.7, 0.22, PLATFORM_Z + math.cos(i * math.pi / 8) * 3.7),
