@@ -410,8 +410,12 @@ void CanvasVictory::UnlockCongrats() {
     show(charUnlockTopBannerObject, true);
     if (confetti) confetti->Play();
     play(SoundType::FireWorkShopee);
-    show(charImageObject, false);
-    if (ModelIconic* stage = ModelIconic::cur.get()) stage->Enable(true);
+    // The character's model takes the silhouette's place where a model stage exists; without one
+    // the full silhouette stays.
+    if (ModelIconic* stage = ModelIconic::cur.get()) {
+        show(charImageObject, false);
+        stage->Enable(true);
+    }
     if (UIManager* ui = UIManager::ins.get()) ui->CloseUI<CanvasGamePlay>();
 }
 
