@@ -12,7 +12,6 @@
 #include "game/endings/EndPlace.h"
 #include "game/runner/MapTunning.h"
 #include "game/runner/PlayerCon.h"
-#include "game/runner/PlayerSeams.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/screens/CanvasVictory.h"
 #include "game/track/BlockText.h"
@@ -24,7 +23,6 @@ namespace {
 class Endings : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerSeams::Clear();
         dir = std::filesystem::temp_directory_path() /
               ("rs_endings_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -47,7 +45,6 @@ protected:
         game().level = 5;
     }
     void TearDown() override {
-        PlayerSeams::Clear();
         std::filesystem::remove_all(dir);
     }
 
