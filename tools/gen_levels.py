@@ -205,6 +205,55 @@ LEVELS = [
 ] + PICKUP_LAYOUTS
 
 
+def ending_levels(first):
+    """Levels that end in the crash runs and the shows, numbered from `first` on: straight roads
+    whose gates build the car value (emoji rows), give weapons (walls) or just a good car. Their
+    gate rows go into TRACKS."""
+    money = [P(14, "money2", left=("Addictive", 60), right=("Subtract", 30)),
+             P(30, "part2", left=dict(auto=True, value=70), right=dict(auto=True, value=-30, red=True)),
+             P(46, "money", x=-1.2, formula=("Multiple", 1.5)),
+             P(62, "body2", left=("Multiple", 1.3), right=("Divide", 1.5)),
+             P(78, "money2", left=("Multiple", 2), right=("Subtract", 50)),
+             P(94, "paint", x=1.2, color="pink"),
+             P(110, "money2", left=("Addictive", 90), right=("Divide", 2))]
+    street = [P(14, "part", x=-1.2, auto=True, value=50),
+              P(30, "money2", left=("Addictive", 40), right=("Divide", 2)),
+              P(46, "tire2", left=("Multiple", 1.4), right=("Subtract", 60)),
+              P(62, "paint2", left="teal", right=("mud", True)),
+              P(78, "part2", left=dict(auto=True, value=60), right=dict(auto=True, value=-40, red=True)),
+              P(94, "money", x=1.2, formula=("Multiple", 1.5))]
+    weapons = [P(14, "part", x=-1.2, place="Part_3", value=60),
+               P(30, "money2", left=("Addictive", 50), right=("Subtract", 40)),
+               P(46, "part", x=1.2, place="Part_5", value=60),
+               P(62, "body2", left=("Multiple", 1.2), right=("Divide", 2)),
+               P(78, "part2", left=dict(place="Part_21", value=70), right=dict(auto=True, value=-30, red=True)),
+               P(94, "money", x=0, formula=("Multiple", 1.5))]
+    plan = [  # ending, extra map fields, gate rows, ground, length
+        ("emoji", {"isEmojiEnd": True}, money, "#8ACB6A", 125.0),
+        ("fat man", {"isFatManEnd": True}, street, "#E4CF96", 110.0),
+        ("walls", {"isWall": True, "wallNum": 3}, weapons, "#84C765", 110.0),
+        ("formula", {}, street, "#8ACB6A", 110.0),
+        ("emoji", {"isEmojiEnd": True, "isWall": True}, money, "#E4CF96", 125.0),
+        ("formula map", None, money, "#84C765", 125.0),
+        ("walls", {"isWall": True, "wallNum": 6}, weapons, "#8ACB6A", 110.0),
+        ("fat man", {"isFatManEnd": True, "isRacingEnd": True}, street, "#E4CF96", 110.0),
+        ("emoji", {"isEmojiEnd": True}, money, "#84C765", 125.0),
+        ("race", {"isRacingEnd": True}, street, "#8ACB6A", 110.0),
+        ("walls", {"isWall": True}, weapons, "#E4CF96", 110.0),
+        ("emoji", {"isEmojiEnd": True, "isFatManEnd": True}, money, "#84C765", 125.0),
+    ]
+    out = []
+    # Every road its own length, so no two levels look alike.
+    lengths = [150.0, 110.0, 120.0, 130.0, 160.0, 170.0, 180.0, 190.0, 200.0, 210.0, 220.0, 230.0]
+    for i, (_, fields, rows, ground_colour, _) in enumerate(plan):
+        length = lengths[i]
+        name = f"Level_{first + i}"
+        TRACKS[name] = rows
+        out.append(dict(name=name, kind="MapFormula" if fields is None else "MapTunning", length=length,
+                        ground=ground_colour, seed=101 + 7 * i, centre=lambda z: 0.0, fields=fields or {}))
+    return out
+
+
 def r(v):
     return round(v, 3)
 
@@ -699,7 +748,7 @@ def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
     out = content / "levels"
     out.mkdir(parents=True, exist_ok=True)
-    for layout in LEVELS:
+    for layout in LEVELS + ending_levels(len(LEVELS) + 1):
         data = level(layout)
         (out / f"{layout['name']}.json").write_text(json.dumps(data, indent=1) + "\n")
         print(f"{layout['name']}: {layout['length']:.0f} m, {count_shapes(data)} shapes")

@@ -29,6 +29,7 @@
 #include "game/core/UIManager.h"
 #include "game/core/TransitPattern.h"
 #include "game/runner/PlayerCon.h"
+#include "game/screens/EndingArt.h"
 #include "game/screens/ScreenArt.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -88,10 +89,12 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     registerInputComponents(r);
     registerScreenComponents(r);
     registerMetaComponents(r);
+    registerEndingComponents(r);
 }
 
 void registerBuiltinAssets(rs::AssetRegistry& assets) {
     GameArt::registerImages(assets);
     registerScreenImages(assets);
+    registerEndingImages(assets);
     registerDecalImages(assets);
 }

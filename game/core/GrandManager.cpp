@@ -10,6 +10,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/Timer.h"
 #include "game/core/UIManager.h"
+#include "game/runner/MapInstance.h"
 #include "game/track/Pixie.h"
 #include "game/track/Shield.h"
 
@@ -55,6 +56,7 @@ void GrandManager::UnpauseGame() {
 
 void GrandManager::ReloadLevel() {
     if (DataManager* data = DataManager::ins.get()) data->SaveData();
+    MapInstance::endingInProgress = false;
     Shield::IsShield = false;
     Pixie::IsPixieActive = false;
     if (ModelIconic* stage = ModelIconic::cur.get()) stage->Hide();

@@ -6,7 +6,9 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/ExtensionMethodUltimate.h"
+#include "game/core/UIManager.h"
 #include "game/runner/StandIns.h"
+#include "game/screens/CanvasSetting.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 
@@ -174,7 +176,7 @@ void CanvasFloatingCurrency::SingleMoneyPop() {
 
 void CanvasFloatingCurrency::OnCLickSetting() {
     if (AudioManager::ins) AudioManager::ins->PlaySound(SoundType::CLickButton);
-    callStandIn(SettingsStandIn::openSettings);
+    if (UIManager* ui = UIManager::ins.get()) ui->OpenUI<CanvasSetting>();
 }
 
 void CanvasFloatingCurrency::OnCLickMoneyAds() {

@@ -7,12 +7,21 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/services/Services.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
 #include "game/car/Car.h"
 #include "game/core/DataManager.h"
 #include "game/meta/CanvasMainMenu.h"
 #include "game/track/CarWash.h"
+#include "game/core/UIManager.h"
+#include "game/endings/EndPlace.h"
+#include "game/runner/MapInstance.h"
+#include "game/runner/MapTunning.h"
+#include "game/screens/CanvasChest.h"
+#include "game/screens/CanvasRating.h"
+#include "game/screens/CanvasVictory.h"
 #include "game/track/DualGates.h"
 #include "game/track/Money.h"
 #include "game/track/PaintTheFuckingCar.h"
@@ -296,7 +305,7 @@ void Autoplayer::release() {
 void Autoplayer::onStage(rs::FrameStage stage) {
     // After the frame's updates: the bot sees what a player would see on the screen.
     if (stage != rs::FrameStage::PreRender) return;
-    if (levelLimit_ > 0 && PlayerCon::roadEndsReached >= levelLimit_) {
+    if (levelLimit_ > 0 && PlayerCon::roadEndsReached >= levelLimit_ && !MapInstance::endingInProgress) {
         if (down_) release();
         engine_.requestQuit();
         return;
@@ -304,6 +313,12 @@ void Autoplayer::onStage(rs::FrameStage stage) {
     if (!playing_ || watchAd()) return;
     PlayerCon* player = PlayerCon::ins.get();
     const double now = engine_.time().unscaledTime;
+    if (tapUp_) {
+        tapUp_ = false;
+        release();
+        return;
+    }
+    if (endScreens(now)) return;
     if (player != player_.get()) {
         // A new level (or none): lift the finger and look before the first tap.
         player_ = rs::Ref<PlayerCon>(player);
@@ -314,6 +329,14 @@ void Autoplayer::onStage(rs::FrameStage stage) {
     if (!player || now < waitUntil_) return;
 
     if (player->IsEndRunning) {
+        // Through a fat-man street the car still steers: the bot drives at the men ahead.
+        if (const auto aim = fatManAhead(*player); aim && player->isMovable) {
+            if (!down_) press({static_cast<float>(engine_.system<rs::Screen>().width()) * 0.5f,
+                               static_cast<float>(engine_.system<rs::Screen>().height()) * 0.72f});
+            else
+                steerTo(*player, *aim);
+            return;
+        }
         if (down_) release();
         return;
     }
@@ -361,11 +384,34 @@ bool Autoplayer::watchAd() {
 }
 
 void Autoplayer::steer(const PlayerCon& player, double time) {
+    steerTo(player, chooseSide ? chooseSide(player, time) : GentleWeave(player, time));
+}
+
+std::optional<float> Autoplayer::fatManAhead(const PlayerCon& player) {
+    const auto* map = dynamic_cast<const MapTunning*>(MapInstance::Cur.get());
+    const EndPlace* stage = EndPlace::cur.get();
+    if (!map || !stage || map->ChosenEnding() != MapTunning::EndingKind::FatMan || !stage->fatManObject ||
+        !stage->fatManObject->activeInHierarchy())
+        return std::nullopt;
+    const rs::Vec3 at = player.transform().position();
+    std::optional<float> best;
+    float nearest = 1e9f;
+    for (const auto& man : stage->fatManTransList) {
+        const FigureStandIn* anim = man ? man->getComponent<FigureStandIn>() : nullptr;
+        if (!anim || anim->LastTrigger() == "Die") continue;
+        const rs::Vec3 p = man->transform().position();
+        if (p.z < at.z || p.z - at.z > nearest) continue;
+        nearest = p.z - at.z;
+        best = p.x - at.x;
+    }
+    return best;
+}
+
+void Autoplayer::steerTo(const PlayerCon& player, float wish) {
     const rs::Screen& screen = engine_.system<rs::Screen>();
     const float width = static_cast<float>(screen.width());
     if (width <= 0) return;
-    const float target = glm::clamp(chooseSide ? chooseSide(player, time) : GentleWeave(player, time),
-                                     -player.MoveClmap, player.MoveClmap);
+    const float target = glm::clamp(wish, -player.MoveClmap, player.MoveClmap);
     const float maxStep = kThumbWidthsPerSecond * width * static_cast<float>(engine_.time().unscaledDeltaTime);
     const float wanted = glm::clamp(InputSupreme::PixelsFor(target - player.TarSide), -maxStep, maxStep);
     if (std::abs(wanted) < 0.5f) return;
@@ -377,4 +423,69 @@ void Autoplayer::steer(const PlayerCon& player, double time) {
         return;
     }
     moveTo({x, finger_.y});
+}
+
+// --- The screens at a level's end ------------------------------------------------------------
+
+namespace {
+// A beat between taps, as a person reads what changed.
+constexpr double kTapPause = 0.45;
+
+const rs::RectTransform* rectOf(const rs::Component* c) {
+    return c && c->gameObject().activeInHierarchy() ? c->gameObject().getComponent<rs::RectTransform>() : nullptr;
+}
+bool usable(const rs::Button* b) {
+    if (!b || !b->interactable || !b->gameObject().activeInHierarchy()) return false;
+    for (const rs::Transform* t = &b->transform(); t; t = t->parent())
+        if (const auto* g = t->gameObject().getComponent<rs::CanvasGroup>(); g && !g->interactable) return false;
+    return true;
+}
+rs::Vec2 centre(const rs::RectTransform& r) {
+    const rs::Vec4 s = r.screenRect();
+    return {s.x + s.z * 0.5f, s.y + s.w * 0.5f};
+}
+}  // namespace
+
+void Autoplayer::tap(const rs::Vec2& at) {
+    if (down_) release();
+    press(at);
+    tapUp_ = true;
+}
+
+bool Autoplayer::endScreens(double now) {
+    UIManager* ui = UIManager::ins.get();
+    if (!ui) return false;
+    const rs::Button* target = nullptr;
+    bool up = false;
+    if (ui->IsUICanvasOpened<CanvasRating>()) {
+        up = true;
+        const CanvasRating* rating = ui->GetUICanvas<CanvasRating>();
+        if (rating && !rating->starButtons.empty() && usable(rating->starButtons.back().get()))
+            target = rating->starButtons.back().get();
+    } else if (ui->IsUICanvasOpened<CanvasChest>()) {
+        up = true;
+        const CanvasChest* chest = ui->GetUICanvas<CanvasChest>();
+        const int keys = DataManager::ins ? DataManager::ins->gameData.key : 0;
+        for (size_t i = 0; chest && keys > 0 && i < chest->chestButtons.size() && i < chest->miniChestList.size(); ++i)
+            if (chest->miniChestList[i] && !chest->miniChestList[i]->IsOpened && usable(chest->chestButtons[i].get())) {
+                target = chest->chestButtons[i].get();
+                break;
+            }
+        if (!target && chest && keys <= 0 && usable(chest->noThanksButton.get())) target = chest->noThanksButton.get();
+    } else if (ui->IsUICanvasOpened<CanvasVictory>()) {
+        up = true;
+        const CanvasVictory* victory = ui->GetUICanvas<CanvasVictory>();
+        if (victory && usable(victory->nothanksButton.get()))
+            target = victory->nothanksButton.get();
+        else if (victory && usable(victory->okayButton.get()))
+            target = victory->okayButton.get();
+    }
+    if (!up) return false;
+    if (target && now >= waitUntil_) {
+        if (const rs::RectTransform* r = rectOf(target)) {
+            tap(centre(*r));
+            waitUntil_ = now + kTapPause;
+        }
+    }
+    return true;
 }

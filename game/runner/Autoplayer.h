@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
@@ -18,7 +19,8 @@ public:
 
     void setPlaying(bool on) { playing_ = on; }
     bool playing() const { return playing_; }
-    // Asks the engine to quit once this many road ends have been reached (0: never).
+    // Asks the engine to quit once this many road ends have been reached and the last level's
+    // ending is over (0: never).
     void setLevelLimit(int levels) { levelLimit_ = levels; }
 
     // Where on the road (lateral world units, −clamp … +clamp) the car should be now. The default
@@ -42,12 +44,20 @@ private:
     // Whether a test ad holds the screen (the finger then only deals with the ad).
     bool watchAd();
     bool takePixie();
+    void steerTo(const PlayerCon& player, float wish);
+    // On a fat-man street: the lateral place of the nearest standing man ahead, else none.
+    static std::optional<float> fatManAhead(const PlayerCon& player);
+    // The screens at a level's end: a star of the rating prompt, the chests while keys last, the
+    // plain reward, the okay of the character panel. True while one of them is up.
+    bool endScreens(double now);
+    void tap(const rs::Vec2& at);
 
     rs::Engine& engine_;
     bool playing_ = false;
     int levelLimit_ = 0;
     bool down_ = false;
     rs::Vec2 finger_{0, 0};
+    bool tapUp_ = false;  // a tap's finger lifts on the next frame
     double waitUntil_ = -1.0;  // unscaled time before which the bot does nothing new
     rs::Ref<PlayerCon> player_;  // the controller last seen, to notice a new level
     struct GateIndex;

@@ -12,6 +12,8 @@
 class MapInstance : public rs::Component {
 public:
     inline static rs::Ref<MapInstance> Cur;
+    // The level's ending (show, victory, rewards) is running and the next level not yet asked for.
+    inline static bool endingInProgress = false;
 
     rs::Ref<rs::GameObject> lastRoadPos;
     rs::Ref<rs::GameObject> endStartPoint;
@@ -40,7 +42,10 @@ public:
             .field("roadPath", &MapInstance::roadPath);
     }
 
-    void awake() override { Cur = rs::Ref<MapInstance>(this); }
+    void awake() override {
+        Cur = rs::Ref<MapInstance>(this);
+        endingInProgress = false;
+    }
 
     virtual void SettingUp() {}
     virtual void EndRunning() {}

@@ -27,15 +27,7 @@ struct HouseStandIn {
     inline static std::function<void(std::function<void()>)> setOnCloseHome;
 };
 
-// The character shop and the settings screen, opened from the menu and the top bar.
+// The character shop, opened from the menu.
 struct CharacterShopStandIn {
     inline static std::function<void()> openCharacterShop;
-};
-struct SettingsStandIn {
-    inline static std::function<void()> openSettings;
-};
-
-// The emoji ending: recolours its block labels when the car value changes.
-struct EmojiEndingStandIn {
-    inline static std::function<void()> onCarValueChanged;
 };

@@ -9,9 +9,11 @@
 #include "game/core/DataManager.h"
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/core/Timer.h"
+#include "game/endings/EndPlace.h"
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/MapSoloQueue.h"
+#include "game/runner/MapTunning.h"
 #include "game/runner/PlayerCon.h"
 #include "game/runner/StandIns.h"
 #include "game/services/AdsManager.h"
@@ -103,7 +105,9 @@ void CanvasGamePlay::AddCarValue(int value) {
     const int old = carValue;
     carValue = std::max(0, old + value);
     if (PlayerCon* p = PlayerCon::ins.get()) p->AddCarValue(carValue, old);
-    callStandIn(EmojiEndingStandIn::onCarValueChanged);
+    // The emoji ending's labels show at once whether the car could break each block.
+    if (const auto* map = dynamic_cast<const MapTunning*>(MapInstance::Cur.get()); map && map->IsEmojiEnd() && EndPlace::cur)
+        EndPlace::cur->UpdateEmojiColor();
 }
 
 // --- Idle advertisement ------------------------------------------------------------------------

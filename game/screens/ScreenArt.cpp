@@ -10,20 +10,11 @@
 #include "engine/render/Image.h"
 #include "game/core/GameArt.h"
 
-namespace {
-
-using rs::Vec2;
-using rs::Vec4;
-
-const Vec4 kInk{0.12f, 0.14f, 0.22f, 1};
-const Vec4 kWhite{1, 1, 1, 1};
-const Vec4 kClear{0, 0, 0, 0};
-
 // Straight-alpha "over" with 4×4 samples per pixel: enough for icons drawn once at start.
-void fillPolygon(rs::Image& img, const std::vector<Vec2>& pts, Vec4 color) {
-    Vec2 lo = pts[0], hi = pts[0];
-    for (Vec2 p : pts) lo = glm::min(lo, p), hi = glm::max(hi, p);
-    auto inside = [&](Vec2 p) {
+void fillPolygon(rs::Image& img, const std::vector<rs::Vec2>& pts, rs::Vec4 color) {
+    rs::Vec2 lo = pts[0], hi = pts[0];
+    for (rs::Vec2 p : pts) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    auto inside = [&](rs::Vec2 p) {
         bool in = false;
         for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
             if ((pts[i].y > p.y) != (pts[j].y > p.y) &&
@@ -47,6 +38,16 @@ void fillPolygon(rs::Image& img, const std::vector<Vec2>& pts, Vec4 color) {
         }
     img.touch();
 }
+
+namespace {
+
+using rs::Vec2;
+using rs::Vec4;
+
+const Vec4 kInk{0.12f, 0.14f, 0.22f, 1};
+const Vec4 kWhite{1, 1, 1, 1};
+const Vec4 kClear{0, 0, 0, 0};
+
 
 // Clears the alpha inside a circle: holes through what was drawn.
 void punchCircle(rs::Image& img, Vec2 c, float r) {

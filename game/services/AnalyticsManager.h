@@ -39,6 +39,9 @@ public:
     void ads_reward_show_tinkerbell() { send("ads_reward_show_tinkerbell", {}); }
     void ads_reward_show_shield() { send("ads_reward_show_shield", {}); }
     void ads_reward_show_gate() { send("ads_reward_show_gate", {}); }
+    void ads_reward_show_xmoney() { send("ads_reward_show_xmoney", {}); }
+    void ads_reward_show_increase() { send("ads_reward_show_increase", {}); }
+    void ads_reward_show_key() { send("ads_reward_show_key", {}); }
 
     void fetch(std::function<void(bool)> completionHandler);
     void RefrectProperties();

@@ -105,6 +105,14 @@ void BlockText::SetText(const std::string& value) {
     rebuild();
 }
 
+void BlockText::SetColor(const rs::Vec4& value) {
+    if (color == value) return;
+    color = value;
+    // The colour lives in the mesh's vertices.
+    hasBuilt_ = false;
+    rebuild();
+}
+
 void BlockText::rebuild() {
     rs::MeshRenderer* renderer = gameObject().getComponent<rs::MeshRenderer>();
     if (!renderer || (hasBuilt_ && built_ == text)) return;

@@ -24,6 +24,7 @@ public:
 
     void awake() override;
     void SetText(const std::string& value);
+    void SetColor(const rs::Vec4& value);
     // Whether every character of `value` has a glyph.
     static bool CanShow(const std::string& value);
 

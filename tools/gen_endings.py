@@ -1,0 +1,716 @@
+#!/usr/bin/env python3
+"""Writes the ending stage content/endings/EndPlace.json (formula show, podium, buy-car lot,
+emoji-block row, fat-man street, wall run, drag strip, the character figures) and the ending
+screens content/screens/CanvasVictory.json, CanvasChest.json, CanvasSetting.json and
+CanvasRating.json. Reproducible: the same script writes the same files.
+
+    python3 tools/gen_endings.py [content folder]
+"""
+import json
+import math
+import sys
+from pathlib import Path
+
+# --- Shared helpers ----------------------------------------------------------------------------
+
+
+def r(v):
+    return round(v, 3)
+
+
+def shape(kind, size, color, shader=None, **extra):
+    fields = {"shape": kind, "size": [r(s) for s in size], "color": color}
+    if shader:
+        fields["shader"] = shader
+    fields.update(extra)
+    return {"type": "ShapeRenderer", "fields": fields}
+
+
+def node(name, position=(0, 0, 0), components=None, rotation=None, scale=None, children=None, active=None):
+    n = {"name": name, "position": [r(p) for p in position]}
+    if rotation:
+        n["rotation"] = [r(a) for a in rotation]
+    if scale is not None:
+        n["scale"] = [r(s) for s in scale]
+    if active is not None:
+        n["active"] = active
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def comp(kind, **fields):
+    return {"type": kind, "fields": fields}
+
+
+def look(frm, to):
+    """Euler angles (pitch, yaw, 0) that point +Z from `frm` at `to`."""
+    dx, dy, dz = (to[i] - frm[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return (pitch, yaw, 0)
+
+
+def particles(name, start, end, position, count=40, speed=9.0, size=0.5, life=1.4, spread=35, gravity=0.7):
+    return node(name, position, [comp("EffectParticles", duration=0.2, looping=False, startLifetime=life,
+                                      startSpeed=speed, speedRandomness=0.45, startSize=size, endSizeScale=0.3,
+                                      startColor=start, endColor=end, spreadAngle=spread,
+                                      gravityModifier=gravity, rateOverTime=0.0, burstCount=count,
+                                      maxParticles=count * 3, texture="Circle")])
+
+
+def firework(name, position):
+    # Three colours shot up together, falling back as sparks.
+    return node(name, position, children=[
+        particles("Gold", "#FFD54AFF", "#FF8A0000", (0, 0, 0)),
+        particles("Pink", "#FF5FA8FF", "#B04CFF00", (0, 0, 0), count=30, speed=8.0),
+        particles("Cyan", "#5CE1FFFF", "#2F7BFF00", (0, 0, 0), count=30, speed=10.0),
+    ])
+
+
+FLOOR = "#5E6472"
+LINE = "#F4F6FA"
+
+
+def floor(length, start=0.0, width=6.4):
+    return node("Floor", (0, 0, start + length / 2), children=[
+        node("Surface", (0, -0.05, 0), [shape("Box", (width, 0.1, length), FLOOR)]),
+        node("EdgeL", (-width / 2 + 0.25, 0.02, 0), [shape("Box", (0.16, 0.02, length), LINE)]),
+        node("EdgeR", (width / 2 - 0.25, 0.02, 0), [shape("Box", (0.16, 0.02, length), LINE)]),
+    ])
+
+
+# --- Character figures -------------------------------------------------------------------------
+
+SKIN = ["#F2C7A5", "#D9A07A", "#8D5A3B", "#F5D3B8", "#C58C62", "#E8B48F"]
+
+
+def figure(name, dress, skin, hair, hat=None, wide=1.0, height=1.0):
+    """A low-poly person: legs, body, arms, head, hair and headwear under a swaying "Body"."""
+    h = height
+    parts = [
+        node("LegL", (-0.14 * wide, 0.38 * h, 0), [shape("Capsule", (0.2, 0.76 * h, 0.2), "#2D3142")]),
+        node("LegR", (0.14 * wide, 0.38 * h, 0), [shape("Capsule", (0.2, 0.76 * h, 0.2), "#2D3142")]),
+        node("Torso", (0, 1.05 * h, 0), [shape("Capsule", (0.56 * wide, 0.8 * h, 0.42 * wide), dress)]),
+        node("ArmL", (-0.36 * wide, 1.08 * h, 0), [shape("Capsule", (0.16, 0.66 * h, 0.16), dress)], rotation=(0, 0, -18)),
+        node("ArmR", (0.36 * wide, 1.08 * h, 0), [shape("Capsule", (0.16, 0.66 * h, 0.16), dress)], rotation=(0, 0, 18)),
+        node("Head", (0, 1.68 * h, 0), [shape("Sphere", (0.44, 0.44, 0.44), skin)]),
+        node("Hair", (0, 1.78 * h, 0.04), [shape("Sphere", (0.46, 0.3, 0.46), hair)]),
+        node("EyeL", (-0.08, 1.71 * h, -0.2), [shape("Sphere", (0.06, 0.06, 0.04), "#1B1F2A")]),
+        node("EyeR", (0.08, 1.71 * h, -0.2), [shape("Sphere", (0.06, 0.06, 0.04), "#1B1F2A")]),
+    ]
+    if hat:
+        parts += hat(h)
+    return node(name, components=[comp("FigureStandIn", body=f"{name}/Body")], children=[node("Body", children=parts)])
+
+
+def top_hat(h):
+    return [node("Brim", (0, 1.9 * h, 0), [shape("Cylinder", (0.62, 0.04, 0.62), "#1B1F2A")]),
+            node("Crown", (0, 2.08 * h, 0), [shape("Cylinder", (0.38, 0.36, 0.38), "#1B1F2A")])]
+
+
+def cap(h):
+    return [node("Cap", (0, 1.86 * h, 0), [shape("Sphere", (0.48, 0.26, 0.48), "#E53935")]),
+            node("Peak", (0.0, 1.84 * h, -0.26), [shape("Box", (0.34, 0.04, 0.22), "#E53935")])]
+
+
+def helmet(h):
+    return [node("Helmet", (0, 1.72 * h, 0), [shape("Sphere", (0.56, 0.56, 0.56), "#F4F6FA")]),
+            node("Visor", (0, 1.72 * h, -0.22), [shape("Box", (0.4, 0.14, 0.1), "#263238")])]
+
+
+def crown(h):
+    spikes = [node(f"Spike{i}", (math.sin(i * 1.2566) * 0.16, 2.02 * h, math.cos(i * 1.2566) * 0.16),
+                   [shape("Cone", (0.1, 0.18, 0.1), "#FFD54A")]) for i in range(5)]
+    return [node("Band", (0, 1.92 * h, 0), [shape("Cylinder", (0.42, 0.12, 0.42), "#FFD54A")])] + spikes
+
+
+def bowler(h):
+    return [node("Brim", (0, 1.9 * h, 0), [shape("Cylinder", (0.56, 0.04, 0.56), "#5D4037")]),
+            node("Dome", (0, 1.96 * h, 0), [shape("Sphere", (0.4, 0.3, 0.4), "#5D4037")])]
+
+
+# By HumanType: Dapperman, BadBoi, F1_Racer, TheKing, FatRich.
+HUMANS = [
+    ("Dapperman", "#37474F", 0, "#3E2723", top_hat, 1.0),
+    ("BadBoi", "#D32F2F", 1, "#212121", cap, 1.0),
+    ("F1_Racer", "#F4F6FA", 3, "#5D4037", helmet, 1.0),
+    ("TheKing", "#7B1FA2", 4, "#BDBDBD", crown, 1.05),
+    ("FatRich", "#F9A825", 5, "#4E342E", bowler, 1.45),
+]
+GIRLS = [("#EC407A", "#FFCC80"), ("#AB47BC", "#3E2723"), ("#29B6F6", "#FFE082"), ("#66BB6A", "#6D4C41"),
+         ("#FFA726", "#212121"), ("#EF5350", "#8D6E63")]
+
+# --- The stage ---------------------------------------------------------------------------------
+
+PLATFORM_Z = 7.0
+GIRL_PLACES = 6
+EMOJI_COUNT = 25
+EMOJI_START, EMOJI_STEP = 5.0, 4.2
+EMOJI_DAMAGE = [10, 40, 80, 120, 160, 200, 240, 280, 320, 360, 400, 440, 480, 520, 560, 600, 700, 800, 900, 1000,
+                1100, 1200, 1300, 1400, 1500]
+FATMAN_COUNT = 9
+WALL_COUNT = 12
+WALL_START, WALL_STEP = 6.0, 4.2
+CAR_COLORS = ["#1E88E5", "#43A047", "#F4511E", "#8E24AA", "#FDD835", "#00ACC1", "#E53935"]
+
+
+def formula():
+    lights, light_nodes = [], []
+    for i in range(6):
+        x = -6.0 + i * 2.4
+        light_nodes.append(node(f"Light{i}", (x, 6.4, PLATFORM_Z + 5.2), rotation=(58, 180, 0), children=[
+            node("Head", (0, 0, 0), [shape("Cylinder", (0.5, 0.6, 0.5), "#263238")], rotation=(90, 0, 0)),
+            node("Lens", (0, 0, 0.32), [shape("Cylinder", (0.4, 0.05, 0.4), "#FFF59D", "Unlit")], rotation=(90, 0, 0)),
+            # Wide end down at the platform, tip at the lamp.
+            node("Beam", (0, 0, 2.9), [shape("Cone", (0.9, 5.0, 0.9), ["#FFF59D66", "#80DEEA66", "#F48FB166"][i % 3],
+                                           "Unlit")], rotation=(-90, 0, 0)),
+        ]))
+        lights.append(f"Formula/Lights/Light{i}")
+    bulbs = [node(f"Bulb{i}", (math.sin(i * math.pi / 8) * 3.7, 0.22, PLATFORM_Z + math.cos(i * math.pi / 8) * 3.7),
+                  [shape("Sphere", (0.22, 0.22, 0.22), ["#FFEB3B", "#FF4081", "#40C4FF"][i % 3], "Unlit")])
+             for i in range(16)]
+    stand = [node(f"GirlStand{i}", ((i - (GIRL_PLACES - 1) / 2) * 1.5, 1.2, PLATFORM_Z + 4.2), rotation=(0, 180, 0))
+             for i in range(GIRL_PLACES)]
+    post = []
+    for i in range(GIRL_PLACES):
+        a = math.radians(-70 + 140 * i / (GIRL_PLACES - 1))
+        post.append(node(f"GirlPost{i}", (math.sin(a) * 5.0, 0.0, PLATFORM_Z + math.cos(a) * 1.2 - 1.4),
+                         rotation=(0, 180 + math.degrees(a) * 0.4, 0)))
+    cam_pos = (7.0, 6.8, PLATFORM_Z - 11.5)
+    children = [
+        node("Plaza", (0, -0.06, PLATFORM_Z), [shape("Box", (18, 0.1, 16), "#B0BEC5")]),
+        node("Platform", (0, 0.0, PLATFORM_Z), [shape("Cylinder", (7.2, 0.12, 7.2), "#37474F", segments=32)]),
+        node("Ring", (0, 0.02, PLATFORM_Z), [shape("Cylinder", (6.6, 0.12, 6.6), "#FFC107", segments=32)]),
+        node("Top", (0, 0.04, PLATFORM_Z), [shape("Cylinder", (6.2, 0.12, 6.2), "#455A64", segments=32)]),
+        node("Bulbs", children=bulbs),
+        node("Riser", (0, 0.6, PLATFORM_Z + 4.4), [shape("Box", (10.5, 1.2, 1.8), "#7E57C2")]),
+        node("Backdrop", (0, 3.6, PLATFORM_Z + 6.2), [shape("Box", (16, 7.2, 0.4), "#311B92")]),
+        node("Stripe", (0, 3.6, PLATFORM_Z + 5.98), [shape("Box", (16, 0.3, 0.1), "#FFD54A", "Unlit")]),
+        node("Truss", (0, 6.9, PLATFORM_Z + 5.4), [shape("Box", (16, 0.3, 0.3), "#90A4AE")]),
+        node("PostL", (-7.8, 3.5, PLATFORM_Z + 5.4), [shape("Box", (0.3, 7.0, 0.3), "#90A4AE")]),
+        node("PostR", (7.8, 3.5, PLATFORM_Z + 5.4), [shape("Box", (0.3, 7.0, 0.3), "#90A4AE")]),
+        node("Lights", children=light_nodes),
+        node("CarFormulaPos", (0, 0.1, PLATFORM_Z)),
+        node("HumanFormulaStandPos", (-2.6, 0.1, PLATFORM_Z - 2.0), rotation=(0, 200, 0)),
+        node("CamFormulaPos", cam_pos, rotation=look(cam_pos, (0, 1.2, PLATFORM_Z + 0.6))),
+        node("GirlStands", children=stand),
+        node("GirlPosts", children=post),
+        node("Fireworks", children=[firework(f"Firework{i}", (x, 0.5, PLATFORM_Z + z))
+                                    for i, (x, z) in enumerate([(-7, 5), (7, 5), (-8, -1), (8, -1)])]),
+    ]
+    fields = {
+        "formulaObject": "Formula",
+        "carFormulaPos": "Formula/CarFormulaPos",
+        "humanFormulaStandPos": "Formula/HumanFormulaStandPos",
+        "camFormulaPos": "Formula/CamFormulaPos",
+        "girlFormulaStandPos": [f"Formula/GirlStands/GirlStand{i}" for i in range(GIRL_PLACES)],
+        "girlFormulaPostJumpPos": [f"Formula/GirlPosts/GirlPost{i}" for i in range(GIRL_PLACES)],
+        "firework": [f"Formula/Fireworks/Firework{i}" for i in range(4)],
+        "formulaLights": lights,
+        "formulaLightSwing": 34,
+        "formulaLightSeconds": 0.9,
+    }
+    return node("Formula", children=children, active=False), fields
+
+
+def emoji_block(i):
+    z = EMOJI_START + i * EMOJI_STEP
+    face = ["#FFD54A", "#FFCA28", "#FFB300"][i % 3]
+    mouth = [node("Mouth", (0, -0.45, -0.52), [shape("Box", (1.0, 0.22, 0.08), "#4E342E")])]
+    if i % 4 == 1:
+        mouth = [node("Mouth", (0, -0.45, -0.52), [shape("Sphere", (0.5, 0.5, 0.1), "#4E342E")])]
+    elif i % 4 == 2:
+        mouth = [node("MouthL", (-0.3, -0.38, -0.52), [shape("Box", (0.5, 0.16, 0.08), "#4E342E")], rotation=(0, 0, 20)),
+                 node("MouthR", (0.3, -0.38, -0.52), [shape("Box", (0.5, 0.16, 0.08), "#4E342E")], rotation=(0, 0, -20))]
+    children = [
+        node("Cube", (0, 0, 0), [shape("RoundedBox", (2.5, 2.5, 1.0), face, radius=0.3)]),
+        node("EyeL", (-0.5, 0.35, -0.52), [shape("Sphere", (0.36, 0.46, 0.1), "#3E2723")]),
+        node("EyeR", (0.5, 0.35, -0.52), [shape("Sphere", (0.36, 0.46, 0.1), "#3E2723")]),
+        node("CheekL", (-0.85, -0.15, -0.52), [shape("Sphere", (0.3, 0.2, 0.06), "#FF8A80")]),
+        node("CheekR", (0.85, -0.15, -0.52), [shape("Sphere", (0.3, 0.2, 0.06), "#FF8A80")]),
+    ] + mouth + [
+        node("Label", (0, 2.05, -0.2), [comp("BlockText", text=str(EMOJI_DAMAGE[i]), height=1.0, color="#4CD964",
+                                             outlineColor="#1B2233")]),
+    ]
+    return node(f"Block{i:02d}", (0, 1.25, z), children=children)
+
+
+def emoji():
+    blocks = [emoji_block(i) for i in range(EMOJI_COUNT)]
+    length = EMOJI_START + EMOJI_COUNT * EMOJI_STEP + 10
+    fields = {
+        "emojiObject": "Emoji",
+        "emojiTransList": [f"Emoji/Blocks/Block{i:02d}" for i in range(EMOJI_COUNT)],
+        "emojiTextList": [f"Emoji/Blocks/Block{i:02d}/Label" for i in range(EMOJI_COUNT)],
+        "emojiTextObject": [f"Emoji/Blocks/Block{i:02d}/Label" for i in range(EMOJI_COUNT)],
+        "emojiDamage": EMOJI_DAMAGE,
+        "green": "#4CD964",
+        "red": "#FF3B30",
+        "hitDistanceOffset": 1.9,
+        "emojiFireWork": "Emoji/Firework",
+    }
+    return node("Emoji", children=[floor(length), node("Blocks", children=blocks), firework("Firework", (0, 0.5, 10))],
+                active=False), fields
+
+
+def fat_man(i):
+    colours = ["#FF7043", "#26A69A", "#5C6BC0", "#EC407A", "#8D6E63", "#FFCA28"]
+    return figure(f"FatMan{i}", colours[i % len(colours)], SKIN[i % len(SKIN)], "#3E2723", None, wide=1.9, height=1.1)
+
+
+def fat_men():
+    men = []
+    for i in range(FATMAN_COUNT):
+        f = fat_man(i)
+        f["position"] = [2.42 if i % 2 else -2.42, 0, r(5.0 + i * 4.4)]
+        f["rotation"] = [0, 180, 0]
+        f["components"][0]["fields"]["body"] = f"FatMan/Men/FatMan{i}/Body"
+        men.append(f)
+    stop_z = 5.0 + FATMAN_COUNT * 4.4 + 4.0
+    fields = {
+        "fatManObject": "FatMan",
+        "fatManTransList": [f"FatMan/Men/FatMan{i}" for i in range(FATMAN_COUNT)],
+        "fatManStopTrans": "FatMan/Stop",
+        "fatManFireWork": "FatMan/Firework",
+    }
+    arch = [node("PostL", (-3.6, 2.2, 0), [shape("Box", (0.4, 4.4, 0.4), "#FFC107")]),
+            node("PostR", (3.6, 2.2, 0), [shape("Box", (0.4, 4.4, 0.4), "#FFC107")]),
+            node("Beam", (0, 4.4, 0), [shape("Box", (7.6, 0.6, 0.5), "#E53935")])]
+    return node("FatMan", children=[floor(stop_z + 12), node("Men", children=men), node("Stop", (0, 0, stop_z)),
+                                    node("Arch", (0, 0, stop_z + 1.5), children=arch),
+                                    firework("Firework", (0, 0.5, stop_z + 3))], active=False), fields
+
+
+def wall(i):
+    bricks = []
+    for row in range(4):
+        for col in range(5):
+            off = 0.6 if row % 2 else 0.0
+            x = -2.4 + col * 1.2 + off - 0.3
+            bricks.append(node(f"B{row}{col}", (r(x), 0.35 + row * 0.7, 0),
+                               [shape("Box", (1.14, 0.64, 0.6), ["#C0583A", "#B04A30", "#D06A48"][(row + col) % 3])]))
+    body = node("Body", children=bricks)
+    return node(f"Wall{i:02d}", (0, 0, WALL_START + i * WALL_STEP),
+                [comp("FigureStandIn", body=f"Wall/Walls/Wall{i:02d}/Body")], children=[body])
+
+
+def walls():
+    length = WALL_START + WALL_COUNT * WALL_STEP + 12
+    fields = {
+        "wallObject": "Wall",
+        "wallTransList": [f"Wall/Walls/Wall{i:02d}" for i in range(WALL_COUNT)],
+        "wallAnimList": [f"Wall/Walls/Wall{i:02d}" for i in range(WALL_COUNT)],
+        "wallFireWork": "Wall/Firework",
+        "meleeNum": 1,
+        "rangeNum": 2,
+        "meleeRange": 1.6,
+        "gunRange": 6.5,
+    }
+    return node("Wall", children=[floor(length), node("Walls", children=[wall(i) for i in range(WALL_COUNT)]),
+                                  firework("Firework", (0, 0.5, 10))], active=False), fields
+
+
+def solo_queue():
+    steps = [node("Step1", (0, 0.75, 8), [shape("Box", (3, 1.5, 3), "#FFD54A")]),
+             node("Step2", (-3, 0.45, 8), [shape("Box", (3, 0.9, 3), "#B0BEC5")]),
+             node("Step3", (3, 0.3, 8), [shape("Box", (3, 0.6, 3), "#A1887F")])]
+    cam_e, cam_p = (4, 6, -2), (0, 4.5, 1)
+    fields = {
+        "soloQueueObject": "SoloQueue",
+        "playerEvalPos": "SoloQueue/PlayerEval",
+        "opponentEvalPos": "SoloQueue/OpponentEval",
+        "girlStandPos": "SoloQueue/GirlStand",
+        "firstPrizePos": "SoloQueue/FirstPrize",
+        "camEvaluatePos": "SoloQueue/CamEvaluate",
+        "camPrizePos": "SoloQueue/CamPrize",
+        "soloQFireWork": "SoloQueue/Firework",
+    }
+    return node("SoloQueue", children=[floor(20), node("Podium", children=steps),
+                                       node("PlayerEval", (-2.2, 0, 3), rotation=(0, 160, 0)),
+                                       node("OpponentEval", (2.2, 0, 3), rotation=(0, 200, 0)),
+                                       node("GirlStand", (0, 0, 4.5), rotation=(0, 180, 0)),
+                                       node("FirstPrize", (0, 1.5, 8), rotation=(0, 180, 0)),
+                                       node("CamEvaluate", cam_e, rotation=look(cam_e, (0, 1, 4))),
+                                       node("CamPrize", cam_p, rotation=look(cam_p, (0, 2, 8))),
+                                       firework("Firework", (0, 0.5, 10))], active=False), fields
+
+
+def buy_car():
+    cam = (3, 3, 0)
+    fields = {"buyCarObject": "BuyCar", "carPosition": "BuyCar/CarPosition", "camBuyCarPos": "BuyCar/CamBuyCar"}
+    return node("BuyCar", children=[
+        node("Lot", (0, -0.04, 6), [shape("Box", (10, 0.1, 8), "#CFD8DC")]),
+        node("Sign", (0, 3, 10), [shape("Box", (5, 1.4, 0.2), "#1E88E5")]),
+        node("CarPosition", (0, 0, 6), rotation=(0, 200, 0)),
+        node("CamBuyCar", cam, rotation=look(cam, (0, 0.8, 6))),
+    ], active=False), fields
+
+
+def racing():
+    cam_i, cam_p, cam_f = (0, 5, -6), (3, 2.5, -2), (6, 4, 60)
+    fields = {
+        "racingObject": "Racing",
+        "raceInitCamTrans": "Racing/CamInit",
+        "racePreCamTrans": "Racing/CamPre",
+        "raceFinishCam": "Racing/CamFinish",
+        "raceOpponentStartTrans": "Racing/OpponentStart",
+        "racePlayerStartTrans": "Racing/PlayerStart",
+        "raceOpponentEndTrans": "Racing/OpponentEnd",
+        "racePlayerEndTrans": "Racing/PlayerEnd",
+        "raceOpponentTrans": "Racing/Opponent",
+        "racePlayerStartOffset": -1.6,
+        "raceColorList": CAR_COLORS,
+    }
+    return node("Racing", children=[
+        floor(80, width=8.0),
+        node("Centre", (0, 0.02, 40), [shape("Box", (0.2, 0.02, 80), "#FFD54A")]),
+        node("StartLine", (0, 0.03, 2), [shape("Box", (8, 0.02, 0.5), "#F4F6FA")]),
+        node("FinishLine", (0, 0.03, 70), [shape("Box", (8, 0.02, 0.8), "#1E2A44")]),
+        node("OpponentStart", (1.6, 0, 0)), node("PlayerStart", (-1.6, 0, 0)),
+        node("OpponentEnd", (1.6, 0, 72)), node("PlayerEnd", (-1.6, 0, 72)),
+        node("Opponent", (1.6, 0, 0)),
+        node("CamInit", cam_i, rotation=look(cam_i, (0, 0.5, 6))),
+        node("CamPre", cam_p, rotation=look(cam_p, (0, 0.6, 3))),
+        node("CamFinish", cam_f, rotation=look(cam_f, (0, 0.5, 70))),
+    ], active=False), fields
+
+
+def characters():
+    girls, humans, opponents = [], [], []
+    for i, (dress, hair) in enumerate(GIRLS):
+        g = figure(f"Girl{i}", dress, SKIN[i % len(SKIN)], hair, height=0.95)
+        g["active"] = False
+        g["components"][0]["fields"]["body"] = f"Characters/Girl{i}/Body"
+        girls.append(g)
+    for name, dress, skin, hair, hat, wide in HUMANS:
+        h = figure(name, dress, SKIN[skin], hair, hat, wide=wide)
+        h["active"] = False
+        h["components"][0]["fields"]["body"] = f"Characters/{name}/Body"
+        humans.append(h)
+    for i, dress in enumerate(["#455A64", "#6D4C41"]):
+        o = figure(f"Opponent{i}", dress, SKIN[(i + 2) % len(SKIN)], "#212121", cap)
+        o["active"] = False
+        o["components"][0]["fields"]["body"] = f"Characters/Opponent{i}/Body"
+        opponents.append(o)
+
+    def info(path):
+        return {"gameObject": path, "transform": path, "animator": path}
+
+    fields = {
+        "girlInfoList": [info(f"Characters/Girl{i}") for i in range(len(GIRLS))],
+        "humanInfoList": [info(f"Characters/{h[0]}") for h in HUMANS],
+        "opponentInfoList": [info(f"Characters/Opponent{i}") for i in range(2)],
+    }
+    return node("Characters", children=girls + humans + opponents), fields
+
+
+def end_place():
+    fields = {}
+    children = []
+    for make in (characters, formula, solo_queue, buy_car, emoji, fat_men, walls, racing):
+        n, f = make()
+        children.append(n)
+        fields.update(f)
+    return {"name": "EndPlace", "components": [{"type": "EndPlace", "fields": fields}], "children": children}
+
+
+# --- Screens -----------------------------------------------------------------------------------
+
+INK = "#1E2A44"
+
+
+def rect(name, amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=None, components=(), children=(),
+         active=None, rotation=None):
+    fields = {"anchorMin": list(amin), "anchorMax": list(amax or amin), "anchoredPosition": [r(p) for p in pos],
+              "sizeDelta": [r(s) for s in size]}
+    if pivot:
+        fields["pivot"] = list(pivot)
+    n = {"name": name, "components": [{"type": "RectTransform", "fields": fields}] + list(components)}
+    if rotation is not None:
+        n["rotation"] = [0, 0, r(rotation)]
+    if active is not None:
+        n["active"] = active
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def full(name, components=(), children=(), active=None):
+    return rect(name, (0, 0), (1, 1), size=(0, 0), components=components, children=children, active=active)
+
+
+def image(color="#FFFFFF", sprite=None, raycast=False, **extra):
+    fields = {"color": color, "raycastTarget": raycast}
+    if sprite:
+        fields["sprite"] = sprite
+    fields.update(extra)
+    return {"type": "UiImage", "fields": fields}
+
+
+def panel_sprite():
+    return {"image": "Panel", "border": [40, 40, 40, 40]}
+
+
+def label(name, value, size, pos=(0, 0), box=(800, 160), color="#FFFFFF", amin=(0.5, 0.5), outline=7, bold=True):
+    return rect(name, amin, pos=pos, size=box, components=[
+        {"type": "Text", "fields": {"text": value, "fontSize": size, "bold": bold, "color": color,
+                                    "outlineColor": INK, "outlineWidth": outline, "raycastTarget": False}}])
+
+
+def button(name, pos, size, color, text, text_size=64, amin=(0.5, 0.5), icon=None, active=None, extra=()):
+    children = []
+    if icon:
+        children.append(rect("Icon", pos=(-size[0] / 2 + 80, 0), size=(86, 86), components=[image(sprite=icon)]))
+    children.append(label("Label", text, text_size, pos=(30 if icon else 0, 0), box=(size[0] - 40, size[1])))
+    return rect(name, amin, pos=pos, size=size, active=active, components=[
+        image(color, panel_sprite(), raycast=True, type="Sliced"),
+        {"type": "Button", "fields": {"pressedScale": 1.1}}] + list(extra), children=children)
+
+
+def canvas(name, order, fields, children):
+    return {"name": name, "components": [{"type": "Canvas", "fields": {"sortingOrder": order}},
+                                         {"type": "RectTransform"}, {"type": name, "fields": fields}],
+            "children": children}
+
+
+# The multiplier meter: five sectors over the top half-circle, the pointer swinging across them.
+METER_ANGLES = [-42, -14, 14, 42, 71]
+METER_MULTIPLES = [1.5, 2, 3, 2, 1.5]
+METER_COLORS = ["#42A5F5", "#66BB6A", "#FFCA28", "#66BB6A", "#42A5F5"]
+METER_MAX = 70
+
+
+def meter():
+    parts = [rect("Back", size=(700, 700), components=[
+        image("#1E2A44", "Circle", type="Filled", fillMethod="Radial360", fillAmount=0.5, fillOrigin=0)],
+        rotation=90)]
+    lo = -METER_MAX
+    for i, hi in enumerate(METER_ANGLES):
+        top = min(hi, METER_MAX)
+        parts.append(rect(f"Sector{i}", size=(660, 660), rotation=top, components=[
+            image(METER_COLORS[i], "Circle", type="Filled", fillMethod="Radial360",
+                  fillAmount=r((top - lo) / 360.0 - 0.004))]))
+        mid = math.radians((lo + top) / 2)
+        m = METER_MULTIPLES[i]
+        parts.append(label(f"X{i}", "x" + (str(int(m)) if m == int(m) else str(m)), 54,
+                           pos=(-math.sin(mid) * 245, math.cos(mid) * 245), box=(160, 80)))
+        lo = top
+    parts.append(rect("Hub", size=(120, 120), components=[image(INK, "Circle")]))
+    parts.append(rect("Pointer", size=(40, 300), pivot=(0.5, 0.0), components=[], children=[
+        rect("Needle", (0.5, 0), (0.5, 1), size=(28, 0), pivot=(0.5, 0), components=[image("#FFFFFF", panel_sprite(),
+                                                                                           type="Sliced")]),
+        rect("Tip", (0.5, 1), pos=(0, -10), size=(56, 56), components=[image("#E53935", "Circle")]),
+    ]))
+    return rect("Meter", pos=(0, -40), size=(700, 380), children=parts)
+
+
+def victory():
+    sprites = [f"Silhouette{i}" for i in range(5)]
+    fields = {
+        "reward": 100,
+        "pointerRect": "Panel/Meter/Pointer",
+        "maxAngle": METER_MAX,
+        "pointerAngle": METER_ANGLES,
+        "pointerMultiples": METER_MULTIPLES,
+        "rewardText": "Panel/Ads/Amount",
+        "nextText": "Panel/Next/Amount",
+        "bigRewardText": "Panel/Reward",
+        "nextButtonObject": "Panel/Next",
+        "nextButtonDelaySecond": 2.0,
+        "adsButton": "Panel/Ads",
+        "nothanksButton": "Panel/Next",
+        "panelObject": "Panel",
+        "victoryTextObject": "Caption",
+        "confetti": "Confetti",
+        "charPercentObject": "Character",
+        "charPercentButtonObject": "Character/Buttons",
+        "charPercentButtonCanvasGroup": "Character/Buttons",
+        "okayButtonCanvasGroup": "Character/Buttons/Okay",
+        "charImage": "Character/Figure/Fill",
+        "charImageObject": "Character/Figure",
+        "charSpriteList": sprites,
+        "charUnlockPercentText": "Character/Percent",
+        "charLockButtonObject": "Character/Buttons/Locked",
+        "charUnlockButtonObject": "Character/Buttons/Unlocked",
+        "charLockTopBannerObject": "Character/TopLocked",
+        "charUnlockTopBannerObject": "Character/TopUnlocked",
+        "topLockRect": "Character/TopLocked",
+        "topUnlockRect": "Character/TopUnlocked",
+        "plusTwentyButton": "Character/Buttons/Locked/Plus",
+        "getCharButton": "Character/Buttons/Unlocked/Get",
+        "okayButton": "Character/Buttons/Okay",
+    }
+    ads = button("Ads", (0, -300), (760, 180), "#43A047", "", extra=[])
+    ads["children"] = [
+        rect("Icon", pos=(-270, 0), size=(110, 110), components=[image(sprite="Play")]),
+        label("Amount", "150", 84, pos=(20, 0), box=(360, 150)),
+        rect("Coin", pos=(250, 0), size=(90, 90), components=[image(sprite="Coin")]),
+    ]
+    nxt = button("Next", (0, -500), (520, 130), "#5C6BC0", "", active=False)
+    nxt["children"] = [label("Amount", "100", 64, pos=(-30, 0), box=(300, 120)),
+                       rect("Coin", pos=(120, 0), size=(70, 70), components=[image(sprite="Coin")])]
+    panel = rect("Panel", size=(960, 1240), pos=(0, -140), components=[image("#FFFFFF", panel_sprite(), type="Sliced")],
+                 children=[
+                     rect("Head", (0.5, 1), pos=(0, -20), size=(900, 150), pivot=(0.5, 1), components=[
+                         image("#FFB300", panel_sprite(), type="Sliced")], children=[
+                         label("Text", "REWARD", 84, box=(880, 150))]),
+                     rect("Glow", pos=(0, 360), size=(520, 300), components=[image("#FFF59D99", "Glow")]),
+                     rect("BigCoin", pos=(-300, 360), size=(130, 130), components=[image(sprite="Coin")]),
+                     label("Reward", "+100$", 130, pos=(50, 360), box=(600, 180), color="#FFD54A", outline=10),
+                     meter(),
+                     ads,
+                     nxt,
+                 ])
+    caption = rect("Caption", (0.5, 1), pos=(0, -330), size=(1000, 230), children=[
+        label("Text", "VICTORY!", 170, box=(1000, 230), color="#FFD54A", outline=12)])
+    figure_box = rect("Figure", pos=(0, 40), size=(440, 600), children=[
+        rect("Back", (0, 0), (1, 1), size=(0, 0), components=[image("#37474F", "Silhouette0", preserveAspect=True)]),
+        rect("Fill", (0, 0), (1, 1), size=(0, 0), components=[
+            image("#FFC107", "Silhouette0", type="Filled", fillMethod="Vertical", fillAmount=0.0, preserveAspect=True)]),
+    ])
+    locked = rect("Locked", pos=(0, 0), size=(900, 200), children=[
+        button("Plus", (0, 0), (700, 170), "#43A047", "UNLOCK NOW", 62, icon="Play")])
+    unlocked = rect("Unlocked", pos=(0, 0), size=(900, 200), active=False, children=[
+        button("Get", (0, 0), (700, 170), "#FB8C00", "GET IT!", 70)])
+    buttons = rect("Buttons", pos=(0, -560), size=(900, 460), components=[
+        {"type": "CanvasGroup", "fields": {"alpha": 0, "interactable": False}}], children=[
+        locked, unlocked,
+        rect("Okay", pos=(0, -200), size=(420, 110), components=[
+            image("#90A4AE", panel_sprite(), raycast=True, type="Sliced"),
+            {"type": "Button", "fields": {"pressedScale": 1.1}},
+            {"type": "CanvasGroup", "fields": {"alpha": 0, "interactable": False}}],
+            children=[label("Label", "NO THANKS", 52, box=(400, 110))]),
+    ])
+    character = rect("Character", (0, 0), (1, 1), size=(0, 0), active=False, children=[
+        rect("Card", pos=(0, 40), size=(900, 1100), components=[image("#FFFFFFEE", panel_sprite(), type="Sliced")]),
+        rect("TopLocked", (0.5, 1), pos=(0, -330), size=(960, 200), children=[
+            label("Text", "NEW CHARACTER", 92, box=(1000, 200), color="#FFFFFF", outline=10)]),
+        rect("TopUnlocked", (0.5, 1), pos=(0, -330), size=(960, 200), active=False, children=[
+            label("Text", "UNLOCKED!", 130, box=(960, 200), color="#FFD54A", outline=12)]),
+        figure_box,
+        label("Percent", "0%", 120, pos=(0, 440), box=(500, 170), color="#FFC107", outline=10),
+        buttons,
+    ])
+    children = [
+        full("Dim", [image("#0B1024A0", raycast=True)]),
+        caption,
+        panel,
+        character,
+        full("Confetti", [{"type": "UiConfetti", "fields": {"count": 70}}]),
+    ]
+    return canvas("CanvasVictory", 15, fields, children)
+
+
+def chest_screen():
+    chests = []
+    for i in range(9):
+        x, y = (i % 3 - 1) * 300, 260 - (i // 3) * 300
+        chests.append(rect(f"Chest{i}", pos=(x, y), size=(260, 260), components=[
+            {"type": "MiniChest", "fields": {"chestRect": f"Grid/Chest{i}", "chestImage": f"Grid/Chest{i}/Picture",
+                                              "chestBgImage": f"Grid/Chest{i}/Back", "moneyText": f"Grid/Chest{i}/Money"}},
+            image("#00000000", raycast=True),
+            {"type": "Button", "fields": {"pressedScale": 1.08}}], children=[
+            rect("Money", (0, 0), (1, 1), size=(0, 0), components=[
+                {"type": "Text", "fields": {"text": "", "fontSize": 70, "bold": True, "color": "#FFD54A",
+                                            "outlineColor": INK, "outlineWidth": 8, "raycastTarget": False}}]),
+            rect("Back", (0, 0), (1, 1), size=(0, 0), components=[image("#5E35B1", panel_sprite(), type="Sliced")]),
+            rect("Picture", pos=(0, 0), size=(210, 180), components=[image(sprite="Chest")]),
+        ]))
+    fields = {
+        "miniChestList": [f"Grid/Chest{i}" for i in range(9)],
+        "chestButtons": [f"Grid/Chest{i}" for i in range(9)],
+        "noThanksObject": "NoThanks",
+        "noThanksText": "NoThanks/Label",
+        "noThanksButton": "NoThanks",
+        "adsButton": "MoreKeys",
+    }
+    more = button("MoreKeys", (0, -560), (700, 170), "#43A047", "+3 KEYS", 70, icon="Play")
+    return canvas("CanvasChest", 16, fields, [
+        full("Dim", [image("#0B1024D8", raycast=True)]),
+        label("Title", "OPEN THE CHESTS!", 88, pos=(0, 720), box=(1040, 200), color="#FFD54A", outline=10),
+        label("Hint", "One key opens one chest", 54, pos=(0, 570), box=(1000, 110), bold=False),
+        rect("Grid", pos=(0, 0), size=(900, 900), children=chests),
+        more,
+        button("NoThanks", (0, -760), (420, 110), "#90A4AE", "NO THANKS", 52, active=False),
+    ])
+
+
+def setting_screen():
+    rows = []
+    for i, (name, on, off) in enumerate([("Sound", "SoundOn", "SoundOff"), ("Music", "MusicOn", "MusicOff"),
+                                         ("Vibrate", "VibrateOn", "VibrateOff")]):
+        y = 240 - i * 220
+        rows.append(rect(name, pos=(0, y), size=(760, 180), children=[
+            label("Name", name.upper(), 70, pos=(-130, 0), box=(420, 160), color=INK, outline=0),
+            rect("Switch", pos=(230, 0), size=(200, 150), components=[
+                image("#43A047", panel_sprite(), raycast=True, type="Sliced"),
+                {"type": "Button", "fields": {"pressedScale": 1.1}}], children=[
+                rect("Icon", size=(110, 110), components=[image(sprite=on)]),
+                rect("On", (0.5, 0), pos=(0, -24), size=(120, 30), components=[image("#FFFFFF", panel_sprite(),
+                                                                                  type="Sliced")]),
+                rect("Off", (0.5, 0), pos=(0, -24), size=(120, 30), active=False, components=[
+                    image("#E53935", panel_sprite(), type="Sliced")]),
+            ]),
+        ]))
+    fields = {"canvasGroup": "Panel", "exitButtonRect": "Panel/Exit", "exitButton": "Panel/Exit",
+              "consentButton": "Panel/Consent"}
+    for name, on, off in [("sound", "SoundOn", "SoundOff"), ("music", "MusicOn", "MusicOff"),
+                          ("vibrate", "VibrateOn", "VibrateOff")]:
+        cap = name.capitalize()
+        fields.update({f"{name}Image": f"Panel/{cap}/Switch/Icon", f"{name}OnSprite": on, f"{name}OffSprite": off,
+                       f"{name}OnObject": f"Panel/{cap}/Switch/On", f"{name}OffObject": f"Panel/{cap}/Switch/Off",
+                       f"{name}Button": f"Panel/{cap}/Switch"})
+    panel = rect("Panel", pos=(0, 0), size=(880, 1060), components=[
+        image("#FFFFFF", panel_sprite(), type="Sliced"), {"type": "CanvasGroup"}], children=[
+        rect("Head", (0.5, 1), pos=(0, -20), size=(820, 150), pivot=(0.5, 1), components=[
+            image("#1E88E5", panel_sprite(), type="Sliced")], children=[label("Text", "SETTINGS", 84, box=(800, 150))]),
+    ] + rows + [
+        button("Consent", (0, -370), (560, 110), "#78909C", "PRIVACY", 52, active=False),
+        button("Exit", (0, -400), (420, 140), "#FB8C00", "RESUME", 64),
+    ])
+    return canvas("CanvasSetting", 50, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+
+
+def rating_screen():
+    stars = []
+    for i in range(5):
+        stars.append(rect(f"Star{i}", pos=((i - 2) * 150, 0), size=(140, 140), components=[
+            image("#FFFFFF", "StarOff", raycast=True), {"type": "Button", "fields": {"pressedScale": 1.15}}]))
+    fields = {
+        "starImages": [f"Panel/Stars/Star{i}" for i in range(5)],
+        "starButtons": [f"Panel/Stars/Star{i}" for i in range(5)],
+        "onSprite": "StarOn",
+        "offSprite": "StarOff",
+        "starCg": "Panel/Stars",
+        "starPanel": "Panel/Stars",
+        "thanikyouPanel": "Panel/Thanks",
+        "noThankButton": "Panel/NoThanks",
+        "noThanksButtonImage": "Panel/NoThanks/Label",
+    }
+    panel = rect("Panel", size=(900, 820), components=[image("#FFFFFF", panel_sprite(), type="Sliced")], children=[
+        label("Title", "ENJOYING THE GAME?", 74, pos=(0, 270), box=(860, 140), color=INK, outline=0),
+        label("Ask", "Tap a star to rate it", 52, pos=(0, 160), box=(860, 100), color="#546E7A", outline=0,
+              bold=False),
+        rect("Stars", pos=(0, 0), size=(800, 160), components=[{"type": "CanvasGroup"}], children=stars),
+        rect("Thanks", pos=(0, 0), size=(800, 200), active=False, children=[
+            label("Text", "THANK YOU!", 100, box=(800, 200), color="#43A047", outline=6)]),
+        button("NoThanks", (0, -280), (420, 110), "#90A4AE", "NO THANKS", 52),
+    ])
+    return canvas("CanvasRating", 60, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+
+
+def main():
+    content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
+    (content / "endings").mkdir(parents=True, exist_ok=True)
+    (content / "endings" / "EndPlace.json").write_text(json.dumps(end_place(), indent=1) + "\n")
+    for make, name in [(victory, "CanvasVictory"), (chest_screen, "CanvasChest"), (setting_screen, "CanvasSetting"),
+                       (rating_screen, "CanvasRating")]:
+        (content / "screens" / f"{name}.json").write_text(json.dumps(make(), indent=1) + "\n")
+    print("EndPlace and the four ending screens written")
+
+
+if __name__ == "__main__":
+    main()
