@@ -24,6 +24,7 @@
 #include "game/runner/MapFormula.h"
 #include "game/runner/MapTunning.h"
 #include "game/runner/PlayerCon.h"
+#include "game/screens/CanvasChest.h"
 #include "game/screens/CanvasVictory.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
         const PlayerCon* seenEnd = nullptr;
         const EndPlace* firstStage = nullptr;
         bool wasOpen = false, wasReloading = false;
-        int moneyAtRoadEnd = 0, moneyAtVictory = 0, crash = 0;
+        int moneyAtRoadEnd = 0, moneyAtVictory = 0, keysAtVictory = 0, crash = 0;
         const auto run = driver.runUntil(
             [&] {
                 DataManager* data = DataManager::ins.get();
@@ -106,14 +107,23 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
                     ++victories;
                     EXPECT_EQ(data->gameData.money - moneyAtRoadEnd, crash) << "victory " << victories << ": the crash run paid";
                     moneyAtVictory = data->gameData.money;
+                    keysAtVictory = data->gameData.key;
                     expectedMoney += crash;
                 }
                 wasOpen = open;
                 const bool reloading = UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasTransit>();
                 if (reloading && !wasReloading) {
                     ++rewardsChecked;
-                    EXPECT_EQ(data->gameData.money - moneyAtVictory, 100) << "victory " << victories << " paid its reward";
-                    expectedMoney += 100;
+                    // With three keys the chests open first: each key opens one for 100 to 500.
+                    const int opened = keysAtVictory - data->gameData.key;
+                    const int chests = data->gameData.money - moneyAtVictory - 100;
+                    EXPECT_EQ(chests % CanvasChest::kPrizeStep, 0) << "victory " << victories << " paid its reward";
+                    EXPECT_GE(chests, opened * CanvasChest::kPrizeStep) << "victory " << victories;
+                    EXPECT_LE(chests, opened * CanvasChest::kPrizeStep * CanvasChest::kPrizeSteps) << "victory " << victories;
+                    if (opened == 0) {
+                        EXPECT_EQ(chests, 0) << "victory " << victories << " paid its reward";
+                    }
+                    expectedMoney += 100 + opened * CanvasChest::kPrizeStep;
                 }
                 wasReloading = reloading;
                 return false;

@@ -8,18 +8,6 @@ namespace {
 
 class Currency : public ScreenFixture {
 protected:
-    rs::LocalAds& localAds() { return dynamic_cast<rs::LocalAds&>(services().ads()); }
-    // Sits through the test ad's countdown and taps its close button.
-    void watchAndClose() {
-        seconds(rs::LocalAds::kCountdownSeconds + 0.1);
-        const auto rect = localAds().closeButtonRect();
-        ASSERT_TRUE(rect);
-        const rs::Vec2 at{rect->x + rect->z / 2, rect->y + rect->w / 2};
-        e.system<rs::Input>().push({rs::PointerEvent::Type::Down, 0, at});
-        step();
-        e.system<rs::Input>().push({rs::PointerEvent::Type::Up, 0, at});
-        step();
-    }
     CanvasFloatingCurrency& top() {
         CanvasFloatingCurrency* t = ui->OpenUI<CanvasFloatingCurrency>();
         EXPECT_NE(t, nullptr);

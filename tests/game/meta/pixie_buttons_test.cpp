@@ -25,18 +25,9 @@ protected:
         Pixie::IsPixieActive = false;
         ScreenFixture::TearDown();
     }
-    rs::LocalAds& localAds() { return dynamic_cast<rs::LocalAds&>(services().ads()); }
     void watchAndClose() {
-        ASSERT_TRUE(localAds().showing());
         EXPECT_EQ(localAds().placement(), "Pixie");
-        seconds(rs::LocalAds::kCountdownSeconds + 0.1);
-        const auto rect = localAds().closeButtonRect();
-        ASSERT_TRUE(rect);
-        const rs::Vec2 at{rect->x + rect->z / 2, rect->y + rect->w / 2};
-        e.system<rs::Input>().push({rs::PointerEvent::Type::Down, 0, at});
-        step();
-        e.system<rs::Input>().push({rs::PointerEvent::Type::Up, 0, at});
-        step();
+        ScreenFixture::watchAndClose();
     }
     long offers() {
         const auto names = eventNames();

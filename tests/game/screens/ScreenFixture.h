@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/Input.h"
+#include "engine/services/Ads.h"
 #include "engine/services/Services.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameContent.h"
@@ -66,6 +67,20 @@ protected:
     void seconds(double s) { step(static_cast<int>(s * 60 + 0.5)); }
     void press() { e.system<rs::Input>().push({rs::PointerEvent::Type::Down, 0, {5, 5}}); }
     void release() { e.system<rs::Input>().push({rs::PointerEvent::Type::Up, 0, {5, 5}}); }
+
+    rs::LocalAds& localAds() { return dynamic_cast<rs::LocalAds&>(services().ads()); }
+    // Sits through the test ad's countdown and taps its close button, as a player does.
+    void watchAndClose() {
+        ASSERT_TRUE(localAds().showing()) << "a test ad is up";
+        seconds(rs::LocalAds::kCountdownSeconds + 0.1);
+        const auto rect = localAds().closeButtonRect();
+        ASSERT_TRUE(rect);
+        const rs::Vec2 at{rect->x + rect->z / 2, rect->y + rect->w / 2};
+        e.system<rs::Input>().push({rs::PointerEvent::Type::Down, 0, at});
+        step();
+        e.system<rs::Input>().push({rs::PointerEvent::Type::Up, 0, at});
+        step();
+    }
 
     std::vector<std::string> eventNames() {
         std::vector<std::string> names;

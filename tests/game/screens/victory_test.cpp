@@ -28,6 +28,8 @@ protected:
     CanvasVictory* open() {
         CanvasVictory* v = ui->OpenUI<CanvasVictory>();
         step();
+        // From the level the ads start at, the interstitial plays before the screen opens.
+        if (localAds().showing()) watchAndClose();
         return v;
     }
     bool reloading() { return loads > 0 || ui->IsUICanvasOpened<CanvasTransit>(); }
@@ -79,7 +81,8 @@ TEST_F(Victory, AFailedRewardAdLeavesBothButtonsUsableAndTheMeterSwinging) {
     game().money = 40;
     CanvasVictory* v = open();
     seconds(0.3);
-    v->OnCLickReward();  // the local ad gateway has no video to show
+    localAds().setFill(rs::AdFill::Fail);
+    v->OnCLickReward();
     step();
     EXPECT_TRUE(v->adsButton->interactable);
     EXPECT_TRUE(v->nothanksButton->interactable);
@@ -248,6 +251,7 @@ TEST_F(Victory, AFailedMoreKeysAdGivesTheButtonBack) {
     game().key = 3;
     open();
     CanvasChest* chest = ui->GetUICanvas<CanvasChest>();
+    localAds().setFill(rs::AdFill::Fail);
     chest->OnCLickAdsForMoreKey();
     step();
     EXPECT_TRUE(chest->adsButton->interactable);

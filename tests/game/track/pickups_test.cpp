@@ -46,18 +46,6 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    rs::LocalAds& localAds() { return dynamic_cast<rs::LocalAds&>(services().ads()); }
-    void watchAndClose() {
-        ASSERT_TRUE(localAds().showing()) << "a test ad is up";
-        seconds(rs::LocalAds::kCountdownSeconds + 0.1);
-        const auto rect = localAds().closeButtonRect();
-        ASSERT_TRUE(rect);
-        const rs::Vec2 at{rect->x + rect->z / 2, rect->y + rect->w / 2};
-        e.system<rs::Input>().push({rs::PointerEvent::Type::Down, 0, at});
-        step();
-        e.system<rs::Input>().push({rs::PointerEvent::Type::Up, 0, at});
-        step();
-    }
     template <class T>
     T& make(const char* name, rs::Vec3 at = rs::Vec3(0)) {
         rs::Engine::AwakeBatch batch(e);
