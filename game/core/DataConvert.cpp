@@ -169,9 +169,11 @@ std::vector<std::string> DataConvert::Repair(GameData& data) {
     };
     check("curCarType", &GameData::curCarType, inRange(data.curCarType, kCarTypeCount), "a car type");
     for (auto [name, member] : {std::pair{"curHumanType", &GameData::curHumanType},
-                                std::pair{"lastUnlockHuman", &GameData::lastUnlockHuman},
-                                std::pair{"targetHumanToUnlock", &GameData::targetHumanToUnlock}})
+                                std::pair{"lastUnlockHuman", &GameData::lastUnlockHuman}})
         check(name, member, inRange(data.*member, kHumanTypeCount), "a character type");
+    // One past the last character means every character is unlocked.
+    check("targetHumanToUnlock", &GameData::targetHumanToUnlock,
+          inRange(data.targetHumanToUnlock, kHumanTypeCount + 1), "a character type or the number of them");
     check("decorMoneyFillerState", &GameData::decorMoneyFillerState,
           data.decorMoneyFillerState.size() == size_t(kDecorTypeCount), "one entry per decor item");
     check("charaterStateList", &GameData::charaterStateList,
