@@ -11,11 +11,9 @@ import math
 import sys
 from pathlib import Path
 
+from template_json import comp, r
+
 # --- Shared helpers ----------------------------------------------------------------------------
-
-
-def r(v):
-    return round(v, 3)
 
 
 def shape(kind, size, color, shader=None, **extra):
@@ -39,10 +37,6 @@ def node(name, position=(0, 0, 0), components=None, rotation=None, scale=None, c
     if children:
         n["children"] = children
     return n
-
-
-def comp(kind, **fields):
-    return {"type": kind, "fields": fields}
 
 
 def look(frm, to):

@@ -14,6 +14,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import gen_pickups as looks  # noqa: E402
 
+from template_json import comp, r, shape  # noqa: E402
+
 ROAD_HALF = 3.2        # surface half width; the car's lateral clamp is 2.34
 SEGMENT = 10.0         # metres of road per piece
 JOIN_OVERLAP = 0.6     # pieces overlap so no seam shows
@@ -254,16 +256,6 @@ def ending_levels(first):
     return out
 
 
-def r(v):
-    return round(v, 3)
-
-
-def shape(kind, size, color, **extra):
-    fields = {"shape": kind, "size": [r(s) for s in size], "color": color}
-    fields.update(extra)
-    return {"type": "ShapeRenderer", "fields": fields}
-
-
 def node(name, position, components=None, rotation=None, scale=None, children=None):
     n = {"name": name, "position": [r(p) for p in position]}
     if rotation:
@@ -364,10 +356,6 @@ def props(length, rnd, sandy):
 
 GATE_W, GATE_H = 2.1, 2.5      # a single gate fills a lane and a half
 SIDE_X, SIDE_W = 1.35, 2.5     # the two halves of a dual gate
-
-
-def comp(kind, **fields):
-    return {"type": kind, "fields": fields}
 
 
 def text(name, position, value, height, colour="#FFFFFF"):
