@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/LevelFiles.h"
 #include "game/core/GameContent.h"
 
 namespace fs = std::filesystem;
@@ -186,19 +187,6 @@ TEST_F(RoadsmithRun, AudioOutWritesTheSameAudibleMixOnEveryRun) {
 
 namespace {
 
-// The first level of the registry whose file holds a component of the type.
-int levelWith(const std::string& type) {
-    const fs::path content = GameContent::defaultFolder();
-    std::ifstream registry(content / "registry.json");
-    const auto levels = nlohmann::json::parse(registry)["levels"];
-    for (size_t i = 0; i < levels.size(); ++i) {
-        std::ifstream in(content / "levels" / (levels[i].get<std::string>() + ".json"));
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find("\"type\": \"" + type + "\"") != std::string::npos) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 // "what placement" of the ad lines and the names of the analytics events, in order.
 std::vector<std::string> adLog(const fs::path& events) {
     std::vector<std::string> out;
@@ -216,7 +204,7 @@ std::vector<std::string> adLog(const fs::path& events) {
 // The shield's level played by the bot from the command line, with the test ads watched or
 // failing: the events log tells the offer, the ad and its outcome in order.
 TEST_F(RoadsmithRun, AdsOptionSetsWhatTheShieldsVideoDoes) {
-    const int level = levelWith("Shield");
+    const int level = test::firstLevelWith("Shield");
     ASSERT_GE(level, 0);
     for (const std::string ads : {"watch", "fail"}) {
         SCOPED_TRACE(ads);

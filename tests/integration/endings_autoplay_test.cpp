@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/LevelFiles.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Reachability.h"
@@ -17,7 +18,6 @@
 #include "game/core/CanvasTransit.h"
 #include "game/core/DataConvert.h"
 #include "game/core/DataManager.h"
-#include "game/core/GameContent.h"
 #include "game/core/UIManager.h"
 #include "game/endings/EndPlace.h"
 #include "game/runner/Autoplayer.h"
@@ -205,19 +205,6 @@ TEST(EndingsAutoplay, TheFormulaShowOpensTheVictoryOnTime) {
     }
 }
 
-// The index of the first level in play order whose file holds the text, or -1.
-int firstLevelWith(const std::string& text) {
-    const auto folder = GameContent::defaultFolder();
-    std::ifstream registryFile(folder / "registry.json");
-    const auto levels = nlohmann::json::parse(registryFile)["levels"];
-    for (size_t i = 0; i < levels.size(); ++i) {
-        std::ifstream in(folder / "levels" / (levels[i].get<std::string>() + ".json"));
-        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (body.find(text) != std::string::npos) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 // On a fat-man street the steering stays with the player: the bot drives at the men, and the ones
 // the car reaches fall over.
 TEST(EndingsAutoplay, OnAFatManStreetTheBotKnocksMenOver) {
@@ -227,7 +214,7 @@ TEST(EndingsAutoplay, OnAFatManStreetTheBotKnocksMenOver) {
     s.prefsPath = (dir / "prefs.db").string();
     installGame(e, s);
     GameData saved = GameData::NewGameValues();
-    saved.level = firstLevelWith("\"isFatManEnd\": true");
+    saved.level = test::firstLevelHolding("\"isFatManEnd\": true");
     ASSERT_GE(saved.level, 0) << "a level ends in a fat-man street";
     e.system<rs::Services>().prefs().setString(DataConvert::key, DataConvert::Write(saved));
     e.system<rs::Reachability>().setOverride(true);

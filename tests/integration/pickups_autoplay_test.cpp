@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/LevelFiles.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Reachability.h"
 #include "engine/services/Services.h"
@@ -53,7 +54,7 @@ protected:
         s.ads = ads;
         installGame(*engine, s);
         GameData saved = GameData::NewGameValues();
-        saved.level = levelWith(type);
+        saved.level = test::firstLevelWith(type);
         ASSERT_GE(saved.level, 0) << "a level holds the pickup";
         saved.curCarValue = 100;
         engine->system<rs::Services>().prefs().setString(DataConvert::key, DataConvert::Write(saved));
@@ -63,16 +64,6 @@ protected:
         driver = std::make_unique<rs::HeadlessDriver>(*engine);
         const auto run = driver->runUntil([] { return PlayerCon::ins && PlayerCon::ins->IsEndRunning; }, 60 * 200);
         ASSERT_TRUE(run.conditionMet) << "the road's end was reached";
-    }
-    // The index of the first level whose content names the component type.
-    int levelWith(const char* type) {
-        const auto& levels = engine->system<GameContent>().registry().levels;
-        for (size_t i = 0; i < levels.size(); ++i) {
-            std::ifstream in(GameContent::defaultFolder() / "levels" / (levels[i] + ".json"));
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (text.find("\"type\": \"" + std::string(type) + "\"") != std::string::npos) return static_cast<int>(i);
-        }
-        return -1;
     }
     std::vector<std::string> log() {
         std::vector<std::string> out;
