@@ -318,6 +318,8 @@ void Autoplayer::onStage(rs::FrameStage stage) {
         release();
         return;
     }
+    for (const auto& skill : skills_)
+        if (skill->act(*this, now)) return;
     if (endScreens(now)) return;
     if (player != player_.get()) {
         // A new level (or none): lift the finger and look before the first tap.
@@ -434,17 +436,29 @@ constexpr double kTapPause = 0.45;
 const rs::RectTransform* rectOf(const rs::Component* c) {
     return c && c->gameObject().activeInHierarchy() ? c->gameObject().getComponent<rs::RectTransform>() : nullptr;
 }
-bool usable(const rs::Button* b) {
-    if (!b || !b->interactable || !b->gameObject().activeInHierarchy()) return false;
-    for (const rs::Transform* t = &b->transform(); t; t = t->parent())
-        if (const auto* g = t->gameObject().getComponent<rs::CanvasGroup>(); g && !g->interactable) return false;
-    return true;
-}
 rs::Vec2 centre(const rs::RectTransform& r) {
     const rs::Vec4 s = r.screenRect();
     return {s.x + s.z * 0.5f, s.y + s.w * 0.5f};
 }
 }  // namespace
+
+bool Autoplayer::usable(const rs::Button* b) {
+    if (!b || !b->interactable || !b->gameObject().activeInHierarchy()) return false;
+    for (const rs::Transform* t = &b->transform(); t; t = t->parent())
+        if (const auto* g = t->gameObject().getComponent<rs::CanvasGroup>(); g && !g->interactable) return false;
+    return true;
+}
+
+bool Autoplayer::tapButton(const rs::Button* button, double now) {
+    if (!usable(button) || now < waitUntil_) return false;
+    const rs::RectTransform* r = rectOf(button);
+    if (!r) return false;
+    tap(centre(*r));
+    waitUntil_ = now + kTapPause;
+    return true;
+}
+
+PlayerCon* Autoplayer::player() const { return PlayerCon::ins.get(); }
 
 void Autoplayer::tap(const rs::Vec2& at) {
     if (down_) release();

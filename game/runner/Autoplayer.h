@@ -2,11 +2,24 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
 class PlayerCon;
+class Autoplayer;
+namespace rs { class Button; }
+
+// One thing the bot knows how to do on a screen or a stage of its own (a race, a garage, a shop).
+// Each feature's skill lives beside that feature; the bot asks every skill in turn each frame,
+// after ads and before the end screens and the road.
+class BotSkill {
+public:
+    virtual ~BotSkill() = default;
+    // True while the skill holds the finger this frame: the bot then does nothing else.
+    virtual bool act(Autoplayer& bot, double now) = 0;
+};
 
 // A bot finger that plays the levels the way a good player would, through the same pointer
 // events a person makes: it taps to start, keeps the finger down, and slides it to steer. It can
@@ -35,11 +48,23 @@ public:
     void onStage(rs::FrameStage stage) override;
 
     bool fingerDown() const { return down_; }
+    void addSkill(std::unique_ptr<BotSkill> skill) { skills_.push_back(std::move(skill)); }
 
-private:
+    // The finger, for skills: a press, a slide, a lift, and a tap that lifts on the next frame.
     void press(const rs::Vec2& at);
     void moveTo(const rs::Vec2& at);
     void release();
+    void tap(const rs::Vec2& at);
+    // Taps a button if it is shown and usable, and then waits a beat as a person reads the change.
+    // False when the button cannot be tapped now.
+    bool tapButton(const rs::Button* button, double now);
+    // Whether a button is shown and takes taps (its canvas groups included).
+    static bool usable(const rs::Button* button);
+    rs::Engine& engine() { return engine_; }
+    // The controller of the level being played, or null between levels.
+    PlayerCon* player() const;
+
+private:
     void steer(const PlayerCon& player, double time);
     // Whether a test ad holds the screen (the finger then only deals with the ad).
     bool watchAd();
@@ -50,7 +75,6 @@ private:
     // The screens at a level's end: a star of the rating prompt, the chests while keys last, the
     // plain reward, the okay of the character panel. True while one of them is up.
     bool endScreens(double now);
-    void tap(const rs::Vec2& at);
 
     rs::Engine& engine_;
     bool playing_ = false;
@@ -64,4 +88,5 @@ private:
     std::unique_ptr<GateIndex> gates_;  // the level's gates, gathered once per level
     const PlayerCon* pixieTapped_ = nullptr;  // the level whose pixie button was tapped
     bool tapping_ = false;                    // a tap is down: lift it next frame
+    std::vector<std::unique_ptr<BotSkill>> skills_;
 };
