@@ -44,6 +44,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     engine.system<rs::Input>();
     engine.system<rs::Screen>();
     chooseSide = [this](const PlayerCon& player, double time) { return ChooseGates(player, time); };
+    // What the bot can do beyond the road and the end screens, asked in this order (addSkill).
 }
 
 Autoplayer::~Autoplayer() = default;
