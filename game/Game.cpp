@@ -56,7 +56,9 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
         ads->setFill(rs::parseAdFill(settings.ads).value_or(rs::AdFill::Watch));
 
     GameContent& content = engine.system<GameContent>();
-    content.load(folder);
+    // The content check's last pass is kept beside the stored settings.
+    content.load(folder, settings.prefsPath.empty() ? std::filesystem::path()
+                                                    : std::filesystem::path(settings.prefsPath + ".content-check"));
 
     registerScene(engine, kBootScene, "Boot");
     registerScene(engine, kManagersScene, "Managers");

@@ -287,6 +287,7 @@ void TemplateLibrary::addDirectoryUnread(const std::filesystem::path& folder) {
         if (has(name))
             throw ContentError(ContentIssue{f.string(), "", "a template named \"" + name + "\" is already loaded"});
         unread_.emplace(name, f);
+        lazy_.emplace(name, f);
     }
 }
 
@@ -297,7 +298,23 @@ const Template* TemplateLibrary::find(std::string_view name) const {
     const std::filesystem::path file = unread->second;
     unread_.erase(unread);
     // Reading fills the cache; the library is logically unchanged, so lookups stay const.
-    return &const_cast<TemplateLibrary*>(this)->loadFile(file);
+    try {
+        return &const_cast<TemplateLibrary*>(this)->loadFile(file);
+    } catch (const ContentError&) {
+        // Still known: the next lookup reports the same problem instead of a missing template.
+        unread_.emplace(std::string(name), file);
+        throw;
+    }
+}
+
+void TemplateLibrary::release(std::string_view name) const {
+    const auto lazy = lazy_.find(name);
+    if (lazy == lazy_.end()) return;
+    auto& templates = const_cast<TemplateLibrary*>(this)->templates_;
+    if (auto it = templates.find(name); it != templates.end()) {
+        templates.erase(it);
+        unread_.emplace(lazy->first, lazy->second);
+    }
 }
 
 bool TemplateLibrary::has(std::string_view name) const {
@@ -346,24 +363,38 @@ GameObject& TemplateLibrary::build(Engine& engine, std::string_view name, Transf
 
 std::vector<ContentIssue> TemplateLibrary::check() const {
     std::vector<ContentIssue> all;
-    while (!unread_.empty()) {
-        const std::string name = unread_.begin()->first;
-        try {
-            find(name);
-        } catch (const ContentError& e) {
-            appendNew(all, e.issues());
-        }
-    }
+    // What is resident now stays; whatever the check reads beyond that is released after each
+    // template, includes too, so a check of many large files holds about one at a time.
+    std::vector<std::string> resident;
+    for (const auto& [name, t] : templates_) resident.push_back(name);
+    std::vector<std::string> waiting;
+    for (const auto& [name, f] : unread_) waiting.push_back(name);
+    auto releaseRead = [&] {
+        std::vector<std::string> read;
+        for (const auto& [name, t] : templates_)
+            if (!std::binary_search(resident.begin(), resident.end(), name)) read.push_back(name);
+        for (const std::string& name : read) release(name);
+    };
     // A private engine, and an inactive holder so no component of the game ever wakes.
     Engine scratch;
     GameObject& holder = scratch.createGameObject("check");
     holder.setActive(false);
-    for (const auto& [name, t] : templates_) {
-        TemplateBuild b(*this, scratch);
-        GameObject& root = b.run(t, &holder.transform());
-        appendNew(all, b.issues);
-        scratch.destroyImmediate(root);
-    }
+    auto build = [&](const std::string& name) {
+        try {
+            if (const Template* t = find(name)) {
+                TemplateBuild b(*this, scratch);
+                GameObject& root = b.run(*t, &holder.transform());
+                appendNew(all, b.issues);
+                scratch.destroyImmediate(root);
+            }
+        } catch (const ContentError& e) {
+            // A file that cannot be read, this one or one it includes.
+            appendNew(all, e.issues());
+        }
+        releaseRead();
+    };
+    for (const std::string& name : resident) build(name);
+    for (const std::string& name : waiting) build(name);
     return all;
 }
 

@@ -73,6 +73,10 @@ public:
     const Template* find(std::string_view name) const;
     // Whether a template of that name is loaded or waiting to be read (reads nothing).
     bool has(std::string_view name) const;
+    // Forgets the parsed form of a template added unread, so a tree built once (a level) does not
+    // stay resident; the next lookup reads the file again. Other templates stay. Nothing may hold
+    // the template (a lookup's pointer) across this call.
+    void release(std::string_view name) const;
     std::vector<std::string> names() const;
 
     // Builds the tree under `parent` (its local pose as the template says) inside one awake batch:
@@ -84,6 +88,8 @@ public:
                             const Quat& rotation) const;
 
     // Every problem reading or instantiating each template would meet, without waking anything.
+    // Templates added unread are read one at a time and released after, so the check holds about
+    // one of them at once.
     std::vector<ContentIssue> check() const;
 
 private:
@@ -96,6 +102,8 @@ private:
     std::map<std::string, Template, std::less<>> templates_;
     // Added unread, by name; moved into templates_ when first looked up.
     mutable std::map<std::string, std::filesystem::path, std::less<>> unread_;
+    // Every template added unread, read or not, with its file: what release() may forget.
+    std::map<std::string, std::filesystem::path, std::less<>> lazy_;
 };
 
 // Loads every template in a folder and checks them all: every problem found, for a content checker.

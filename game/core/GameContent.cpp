@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/content/ContentStamp.h"
 #include "engine/storage/Json.h"
 #include "game/runner/PlayerCon.h"
 #include "game/runner/RoadRules.h"
@@ -101,13 +102,38 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
     }
 }
 
-void GameContent::load(const std::filesystem::path& folder) {
+void GameContent::load(const std::filesystem::path& folder, const std::filesystem::path& checkStamp) {
     loadAnimators(folder, assets_);
     loadInto(folder, templates_, registry_);
     // Every template is checked before the game runs: a bad field stops the boot with its file and
-    // pointer instead of failing later inside a frame.
-    if (std::vector<rs::ContentIssue> issues = templates_.check(); !issues.empty()) throw rs::ContentError(std::move(issues));
+    // pointer instead of failing later inside a frame. Unchanged content passed it already.
+    const std::string identity = checkStamp.empty() ? std::string() : checkerIdentity();
+    const std::string version = identity.empty() ? std::string() : rs::contentVersion(folder, identity);
+    const rs::CheckStamp stamp(checkStamp);
+    if (version.empty() || !stamp.matches(version)) {
+        if (std::vector<rs::ContentIssue> issues = templates_.check(); !issues.empty())
+            throw rs::ContentError(std::move(issues));
+        if (!version.empty()) stamp.record(version);
+    }
     loaded_ = true;
+}
+
+std::string GameContent::checkerIdentity() const {
+    // Without knowing which program judged the content, no verdict is reused.
+    std::string id = rs::executableIdentity();
+    if (id.empty()) return id;
+    for (const std::string& type : components_.names()) {
+        id += "\n" + type;
+        for (const rs::FieldSet::Field& f : components_.find(type)->fields->fields()) id += " " + f.name + ":" + f.expected;
+    }
+    return id;
+}
+
+rs::GameObject& GameContent::instantiate(const std::string& name, rs::Transform* parent) const {
+    rs::GameObject& made = templates_.instantiate(name, parent);
+    if (std::find(registry_.levels.begin(), registry_.levels.end(), name) != registry_.levels.end())
+        templates_.release(name);
+    return made;
 }
 
 std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& folder) {

@@ -18,7 +18,9 @@ public:
     static std::filesystem::path defaultFolder();
 
     // Loads every template and the registry lists; throws rs::ContentError naming file and field.
-    void load(const std::filesystem::path& folder);
+    // Every template is checked too, unless `checkStamp` names a stamp recording that this very
+    // content (and this very program) passed the check before; a pass is recorded there.
+    void load(const std::filesystem::path& folder, const std::filesystem::path& checkStamp = {});
     bool loaded() const { return loaded_; }
     // Every problem in the content folder, without instantiating anything.
     static std::vector<rs::ContentIssue> check(const std::filesystem::path& folder);
@@ -28,9 +30,8 @@ public:
     const rs::AssetRegistry& assets() const { return assets_; }
     rs::TemplateLibrary& templates() { return templates_; }
 
-    rs::GameObject& instantiate(const std::string& name, rs::Transform* parent = nullptr) const {
-        return templates_.instantiate(name, parent);
-    }
+    // A level is built once per play: its parsed form is not kept after.
+    rs::GameObject& instantiate(const std::string& name, rs::Transform* parent = nullptr) const;
 
     struct Registry {
         std::vector<std::string> screens;
@@ -42,6 +43,9 @@ public:
     const Registry& registry() const { return registry_; }
     // The screen class a screen template's root carries, or empty.
     std::string screenTypeOf(const std::string& templateName) const;
+
+    // What the check's verdict depends on besides the content: the program and its component types.
+    std::string checkerIdentity() const;
 
 private:
     static void loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry);

@@ -215,3 +215,46 @@ TEST_F(RunSafety, BadContentAndBadFilesStopTheStartWithAMessage) {
         for (const std::string& s : c.said) EXPECT_NE(f.err.find(s), std::string::npos) << f.err;
     }
 }
+
+namespace {
+
+// A start trusts an earlier check only for the very content it checked: a template broken after a
+// good start is refused at the next one, and a damaged stamp is ignored and rewritten.
+TEST_F(RunSafety, ABrokenTemplateIsRefusedEvenAfterAGoodStartLeftItsStamp) {
+    const fs::path content = dir_ / "content";
+    fs::copy(GameContent::defaultFolder(), content, fs::copy_options::recursive);
+    const std::string env = "ROADSMITH_CONTENT=" + content.string();
+    const std::vector<std::string> args{"--headless", "--frames", "5", "--prefs", db()};
+    const fs::path stamp = db() + ".content-check";
+    {
+        Child game(dir_, "good", args, {env});
+        const Finished f = game.wait();
+        ASSERT_EQ(f.code, 0) << f.err;
+    }
+    const std::string recorded = slurp(stamp);
+    ASSERT_FALSE(recorded.empty()) << "a passed check leaves its stamp beside the settings";
+
+    std::ofstream(stamp, std::ios::trunc) << "\x01garbage";
+    {
+        Child game(dir_, "garbage", args, {env});
+        const Finished f = game.wait();
+        EXPECT_EQ(f.code, 0) << f.err;
+        EXPECT_EQ(slurp(stamp), recorded) << "a garbage stamp is checked past and replaced";
+    }
+
+    // A part no short run builds: only the check at the start can notice it.
+    const fs::path part = content / "parts" / "Part_1.json";
+    std::string text = slurp(part);
+    const std::string components = "\"components\": [";
+    const size_t at = text.find(components);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + components.size(), R"({"type": "NoSuchType"}, )");
+    std::ofstream(part, std::ios::trunc) << text;
+    Child game(dir_, "broken", args, {env});
+    const Finished f = game.wait();
+    EXPECT_EQ(f.code, 1) << f.err;
+    EXPECT_NE(f.err.find("roadsmith: content: " + part.string() + " at /components/0/type"), std::string::npos)
+        << f.err;
+}
+
+}  // namespace

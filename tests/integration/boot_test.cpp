@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/content/ContentError.h"
 #include "engine/platform/HeadlessDriver.h"
@@ -161,6 +163,52 @@ TEST_F(Boot, BrokenContentStopsWithTheFileAndField) {
     ASSERT_FALSE(issues.empty());
     EXPECT_NE(issues[0].file.find("Boot.json"), std::string::npos);
     EXPECT_NE(issues[0].pointer.find("isDontDesTroyOnLoad"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The boot's check of every template is skipped only for content exactly as it was when it passed:
+// the stamp is keyed by every file's name, size and time.
+TEST_F(Boot, TheContentCheckRunsAgainOnlyWhenTheContentChanged) {
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::copy(GameContent::defaultFolder(), content, std::filesystem::copy_options::recursive);
+    const std::filesystem::path stamp = dir / "prefs.db.content-check";
+    auto load = [&] {
+        rs::Engine engine;
+        GameContent(engine).load(content, stamp);
+    };
+    ASSERT_NO_THROW(load());
+    ASSERT_TRUE(std::filesystem::exists(stamp));
+
+    // Broken without a change of size or time: the stamp still vouches, so no check ran.
+    const std::filesystem::path level = content / "levels" / "Level_1.json";
+    const auto time = std::filesystem::last_write_time(level);
+    std::string text;
+    {
+        std::ifstream in(level);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string good = "\"isSellCar\": false", bad = "\"isSellCar\": 12345";
+    ASSERT_NE(text.find(good), std::string::npos);
+    text.replace(text.find(good), good.size(), bad);
+    std::ofstream(level, std::ios::trunc) << text;
+    std::filesystem::last_write_time(level, time);
+    EXPECT_NO_THROW(load()) << "an unchanged tree is not checked again";
+
+    // The same file as any edit leaves it: checked, refused with its file and field.
+    std::filesystem::last_write_time(level, time + std::chrono::seconds(1));
+    try {
+        load();
+        ADD_FAILURE() << "a changed level passed on an old stamp";
+    } catch (const rs::ContentError& e) {
+        EXPECT_EQ(e.issues().front().file, level.string());
+        EXPECT_NE(e.issues().front().pointer.find("isSellCar"), std::string::npos) << e.what();
+    }
+    // Without a stamp at all the check always runs.
+    rs::Engine engine;
+    EXPECT_THROW(GameContent(engine).load(content), rs::ContentError);
 }
 
 }  // namespace

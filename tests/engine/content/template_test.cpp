@@ -506,3 +506,50 @@ TEST_F(Templates, UnreadFilesAreReadWhenFirstUsedAndCheckedOnRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large files used once (levels) are not kept: check() and release() drop what they read, and the
+// next lookup reads the file as it is then.
+TEST_F(TemplateFiles, CheckAndReleaseDropWhatWasReadUnread) {
+    write("Wheel.json", kWheel);
+    write("Car.json", R"({"children": [{"template": "Wheel"}]})");
+    write("Bent.json", R"({"components": [{"type": "Marker", "fields": {"id": "one"}}]})");
+    library.addDirectoryUnread(dir);
+    library.loadString("Resident", R"({"components": [{"type": "Marker", "fields": {"id": 1}}]})");
+    const Template* resident = library.find("Resident");
+
+    const std::vector<ContentIssue> issues = library.check();
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_NE(issues[0].file.find("Bent.json"), std::string::npos) << issues[0].text();
+    EXPECT_EQ(library.names(), (std::vector<std::string>{"Bent", "Car", "Resident", "Wheel"})) << "all still known";
+    EXPECT_EQ(library.find("Resident"), resident) << "what was resident before the check stays";
+
+    // The check read Wheel (as Car's include too) and let it go: a change on disk shows.
+    write("Wheel.json", R"({"components": [{"type": "Marker", "fields": {"id": 8}}]})");
+    EXPECT_EQ(library.instantiate("Car").transform().child(0)->gameObject().getComponent<Marker>()->id, 8);
+
+    // Released after use, a template is read again, and still named by its file.
+    write("Car.json", R"({"children": [{"template": "Wheel"}, {"template": "Wheel"}]})");
+    EXPECT_EQ(library.instantiate("Car").transform().childCount(), 1) << "kept until released";
+    library.release("Car");
+    EXPECT_EQ(library.instantiate("Car").transform().childCount(), 2);
+    library.release("Resident");
+    EXPECT_EQ(library.find("Resident"), resident) << "a template not added unread cannot be released";
+}
+
+TEST_F(TemplateFiles, AnUnreadFileThatFailsToReadFailsTheSameWayAgain) {
+    write("Bent.json", R"({"name": "Bent", "children": [)");
+    library.addDirectoryUnread(dir);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            library.find("Bent");
+            ADD_FAILURE() << "a broken file read without an error";
+        } catch (const ContentError& err) {
+            EXPECT_NE(err.issues().front().message.find("not valid JSON"), std::string::npos) << err.what();
+        }
+    }
+}
+
+}  // namespace
