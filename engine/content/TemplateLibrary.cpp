@@ -375,17 +375,17 @@ std::vector<ContentIssue> TemplateLibrary::check() const {
             if (!std::binary_search(resident.begin(), resident.end(), name)) read.push_back(name);
         for (const std::string& name : read) release(name);
     };
-    // A private engine, and an inactive holder so no component of the game ever wakes.
-    Engine scratch;
-    GameObject& holder = scratch.createGameObject("check");
-    holder.setActive(false);
     auto build = [&](const std::string& name) {
         try {
             if (const Template* t = find(name)) {
+                // A private engine for each, freed with what it built, and an inactive holder so
+                // no component of the game ever wakes.
+                Engine scratch;
+                GameObject& holder = scratch.createGameObject("check");
+                holder.setActive(false);
                 TemplateBuild b(*this, scratch);
-                GameObject& root = b.run(*t, &holder.transform());
+                b.run(*t, &holder.transform());
                 appendNew(all, b.issues);
-                scratch.destroyImmediate(root);
             }
         } catch (const ContentError& e) {
             // A file that cannot be read, this one or one it includes.

@@ -11,11 +11,11 @@
 #include "game/runner/RoadRules.h"
 
 namespace {
-// Template folders, each loaded as a whole; names are file stems and must be unique.
-constexpr const char* kTemplateFolders[] = {"scenes", "screens", "effects", "catalogue", "characters", "hazards", "track", "endings"};
-// Folders of which a run uses a few files (one level, one car and its parts): each file is read
-// when first used, and check-content reads them all.
-constexpr const char* kUnreadFolders[] = {"levels", "cars", "parts"};
+// Template folders; names are file stems and must be unique. Every file is known by name at start
+// and read when first used, so a run pays for what it builds (its scenes and screens, one level,
+// one car and its parts); the content check reads them all.
+constexpr const char* kTemplateFolders[] = {"scenes", "screens", "effects", "catalogue", "characters", "hazards",
+                                            "track",  "endings", "levels",  "cars",      "parts"};
 // Screens the game flow opens by type; a registry without one of them cannot run the game.
 constexpr const char* kRequiredScreens[] = {"CanvasMainMenu", "CanvasGamePlay", "CanvasFloatingCurrency", "CanvasTransit",
                                             "CanvasInet"};
@@ -41,8 +41,6 @@ void loadAnimators(const std::filesystem::path& folder, rs::AssetRegistry& asset
 
 void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry) {
     for (const char* sub : kTemplateFolders)
-        if (std::filesystem::is_directory(folder / sub)) templates.loadDirectory(folder / sub);
-    for (const char* sub : kUnreadFolders)
         if (std::filesystem::is_directory(folder / sub)) templates.addDirectoryUnread(folder / sub);
     const std::filesystem::path file = folder / "registry.json";
     std::ifstream in(file);

@@ -150,14 +150,15 @@ std::shared_ptr<rs::Image> phone(bool on) {
 }  // namespace
 
 void registerEndingImages(rs::AssetRegistry& assets) {
-    assets.add<rs::Image>("Chest", chest());
-    for (int i = 0; i < 5; ++i) assets.add<rs::Image>("Silhouette" + std::to_string(i), silhouette(i));
-    assets.add<rs::Image>("StarOn", starOn());
-    assets.add<rs::Image>("StarOff", starOff());
-    assets.add<rs::Image>("SoundOn", speaker(true));
-    assets.add<rs::Image>("SoundOff", speaker(false));
-    assets.add<rs::Image>("MusicOn", note(true));
-    assets.add<rs::Image>("MusicOff", note(false));
-    assets.add<rs::Image>("VibrateOn", phone(true));
-    assets.add<rs::Image>("VibrateOff", phone(false));
+    // Drawn when a screen first shows them, not at start-up.
+    assets.addLazy<rs::Image>("Chest", chest);
+    for (int i = 0; i < 5; ++i) assets.addLazy<rs::Image>("Silhouette" + std::to_string(i), [i] { return silhouette(i); });
+    assets.addLazy<rs::Image>("StarOn", starOn);
+    assets.addLazy<rs::Image>("StarOff", starOff);
+    assets.addLazy<rs::Image>("SoundOn", [] { return speaker(true); });
+    assets.addLazy<rs::Image>("SoundOff", [] { return speaker(false); });
+    assets.addLazy<rs::Image>("MusicOn", [] { return note(true); });
+    assets.addLazy<rs::Image>("MusicOff", [] { return note(false); });
+    assets.addLazy<rs::Image>("VibrateOn", [] { return phone(true); });
+    assets.addLazy<rs::Image>("VibrateOff", [] { return phone(false); });
 }

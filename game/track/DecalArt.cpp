@@ -76,7 +76,8 @@ std::shared_ptr<rs::Image> stripes() {
 }  // namespace
 
 void registerDecalImages(rs::AssetRegistry& assets) {
-    assets.add<rs::Image>("Decal_1", flames());
-    assets.add<rs::Image>("Decal_2", starRoundel());
-    assets.add<rs::Image>("Decal_3", stripes());
+    // Drawn when a car first wears them, not at start-up.
+    assets.addLazy<rs::Image>("Decal_1", flames);
+    assets.addLazy<rs::Image>("Decal_2", starRoundel);
+    assets.addLazy<rs::Image>("Decal_3", stripes);
 }
