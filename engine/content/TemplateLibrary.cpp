@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -153,6 +154,7 @@ public:
 
     std::vector<ContentIssue> issues;
     bool rootActive = true;
+    std::vector<std::string> includes;  // every template name included, repeats and all
 
 private:
     struct Pending {
@@ -201,6 +203,7 @@ private:
 
     // The included template builds with its own root for its node paths; this node's members override.
     GameObject& includedNode(const Template& t, const TemplateNode& n, Transform* parent) {
+        includes.push_back(n.include);
         const Template* included = library_.find(n.include);
         const bool cycle = included && std::find(including_.begin(), including_.end(), included) != including_.end();
         if (!included || cycle) {
@@ -363,16 +366,18 @@ GameObject& TemplateLibrary::build(Engine& engine, std::string_view name, Transf
 
 std::vector<ContentIssue> TemplateLibrary::check() const {
     std::vector<ContentIssue> all;
-    // What is resident now stays; whatever the check reads beyond that is released after each
-    // template, includes too, so a check of many large files holds about one at a time.
-    std::vector<std::string> resident;
-    for (const auto& [name, t] : templates_) resident.push_back(name);
+    // What is resident now stays. Of what the check reads beyond that, the pieces other templates
+    // include stay until the end (they are shared and small); every other template is released
+    // once checked, so a check of many large files holds about one of them at a time.
+    std::set<std::string, std::less<>> keep;
+    for (const auto& [name, t] : templates_) keep.insert(name);
+    const std::set<std::string, std::less<>> resident = keep;
     std::vector<std::string> waiting;
     for (const auto& [name, f] : unread_) waiting.push_back(name);
-    auto releaseRead = [&] {
+    auto releaseAllBut = [&](const std::set<std::string, std::less<>>& kept) {
         std::vector<std::string> read;
         for (const auto& [name, t] : templates_)
-            if (!std::binary_search(resident.begin(), resident.end(), name)) read.push_back(name);
+            if (!kept.count(name)) read.push_back(name);
         for (const std::string& name : read) release(name);
     };
     auto build = [&](const std::string& name) {
@@ -386,15 +391,17 @@ std::vector<ContentIssue> TemplateLibrary::check() const {
                 TemplateBuild b(*this, scratch);
                 b.run(*t, &holder.transform());
                 appendNew(all, b.issues);
+                keep.insert(b.includes.begin(), b.includes.end());
             }
         } catch (const ContentError& e) {
             // A file that cannot be read, this one or one it includes.
             appendNew(all, e.issues());
         }
-        releaseRead();
+        releaseAllBut(keep);
     };
     for (const std::string& name : resident) build(name);
     for (const std::string& name : waiting) build(name);
+    releaseAllBut(resident);
     return all;
 }
 

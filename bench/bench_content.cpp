@@ -1,0 +1,52 @@
+// Loading the game's content at start-up: with the check of every template, with a stamp saying
+// the same content passed it before, and the content version alone (what a stamped start adds).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/content/ContentStamp.h"
+#include "engine/core/Engine.h"
+#include "game/core/GameContent.h"
+
+namespace {
+
+std::filesystem::path stampFile() {
+    return std::filesystem::temp_directory_path() / ("rs_bench_content_" + std::to_string(::getpid()) + ".stamp");
+}
+
+void BM_LoadContentChecked(benchmark::State& state) {
+    const std::filesystem::path folder = GameContent::defaultFolder();
+    for (auto _ : state) {
+        rs::Engine e;
+        GameContent content(e);
+        content.load(folder);
+        benchmark::DoNotOptimize(content.registry().levels.size());
+    }
+}
+BENCHMARK(BM_LoadContentChecked)->Unit(benchmark::kMillisecond);
+
+void BM_LoadContentStamped(benchmark::State& state) {
+    const std::filesystem::path folder = GameContent::defaultFolder();
+    const std::filesystem::path stamp = stampFile();
+    {
+        rs::Engine e;
+        GameContent(e).load(folder, stamp);
+    }
+    for (auto _ : state) {
+        rs::Engine e;
+        GameContent content(e);
+        content.load(folder, stamp);
+        benchmark::DoNotOptimize(content.registry().levels.size());
+    }
+    std::filesystem::remove(stamp);
+}
+BENCHMARK(BM_LoadContentStamped)->Unit(benchmark::kMillisecond);
+
+void BM_ContentVersion(benchmark::State& state) {
+    const std::filesystem::path folder = GameContent::defaultFolder();
+    for (auto _ : state) benchmark::DoNotOptimize(rs::contentVersion(folder, "salt"));
+}
+BENCHMARK(BM_ContentVersion)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
