@@ -298,6 +298,7 @@ const Template* TemplateLibrary::find(std::string_view name) const {
     if (auto it = templates_.find(name); it != templates_.end()) return &it->second;
     auto unread = unread_.find(name);
     if (unread == unread_.end()) return nullptr;
+    std::string key = unread->first;
     const std::filesystem::path file = unread->second;
     unread_.erase(unread);
     // Reading fills the cache; the library is logically unchanged, so lookups stay const.
@@ -305,7 +306,7 @@ const Template* TemplateLibrary::find(std::string_view name) const {
         return &const_cast<TemplateLibrary*>(this)->loadFile(file);
     } catch (const ContentError&) {
         // Still known: the next lookup reports the same problem instead of a missing template.
-        unread_.emplace(std::string(name), file);
+        unread_.emplace(std::move(key), file);
         throw;
     }
 }
