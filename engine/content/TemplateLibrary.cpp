@@ -365,7 +365,7 @@ GameObject& TemplateLibrary::build(Engine& engine, std::string_view name, Transf
     return *root;
 }
 
-std::vector<ContentIssue> TemplateLibrary::check() const {
+std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const Template&)>& visit) const {
     std::vector<ContentIssue> all;
     // What is resident now stays. Of what the check reads beyond that, the pieces other templates
     // include stay until the end (they are shared and small); every other template is released
@@ -393,6 +393,7 @@ std::vector<ContentIssue> TemplateLibrary::check() const {
                 b.run(*t, &holder.transform());
                 appendNew(all, b.issues);
                 keep.insert(b.includes.begin(), b.includes.end());
+                if (visit) visit(*t);
             }
         } catch (const ContentError& e) {
             // A file that cannot be read, this one or one it includes.

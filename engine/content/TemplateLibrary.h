@@ -3,6 +3,7 @@
 // reflection, the asset registry and content validation. Backends: nlohmann-json. Frame stage:
 // none; templates are instantiated when the caller asks (scene loads, spawns).
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -89,8 +90,8 @@ public:
 
     // Every problem reading or instantiating each template would meet, without waking anything.
     // Templates added unread are read one at a time and released after, so the check holds about
-    // one of them at once.
-    std::vector<ContentIssue> check() const;
+    // one of them at once; `visit`, when given, sees each template read while it is held.
+    std::vector<ContentIssue> check(const std::function<void(const Template&)>& visit = {}) const;
 
 private:
     friend class TemplateBuild;

@@ -149,18 +149,28 @@ std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& fo
     } catch (const rs::ContentError& e) {
         return e.issues();
     }
-    std::vector<rs::ContentIssue> issues = templates.check();
     RoadRuleLimits limits;
     limits.steerClamp = PlayerCon().MoveClmap;
-    for (const std::string& car : registry.cars)
-        if (const rs::Template* t = templates.find(car))
-            for (const rs::TemplateComponent& c : t->root.components)
-                if (const auto size = c.fields.find("colliderSize"); size != c.fields.end() && size->is_array() &&
-                                                                      !size->empty() && (*size)[0].is_number())
-                    limits.carWidth = std::max(limits.carWidth, (*size)[0].get<float>());
-    for (const std::string& level : registry.levels)
-        if (const rs::Template* t = templates.find(level))
-            for (rs::ContentIssue& issue : checkRoadRules(*t, templates, limits)) issues.push_back(std::move(issue));
+    for (const std::string& car : registry.cars) {
+        const rs::Template* t = nullptr;
+        try {
+            t = templates.find(car);
+        } catch (const rs::ContentError&) {
+            continue;  // the check below reports it
+        }
+        if (!t) continue;
+        for (const rs::TemplateComponent& c : t->root.components)
+            if (const auto size = c.fields.find("colliderSize");
+                size != c.fields.end() && size->is_array() && !size->empty() && (*size)[0].is_number())
+                limits.carWidth = std::max(limits.carWidth, (*size)[0].get<float>());
+    }
+    // The road rules look at each level while the check holds it, so no level is read twice.
+    std::vector<rs::ContentIssue> roadIssues;
+    std::vector<rs::ContentIssue> issues = templates.check([&](const rs::Template& t) {
+        if (std::find(registry.levels.begin(), registry.levels.end(), t.name) != registry.levels.end())
+            for (rs::ContentIssue& issue : checkRoadRules(t, templates, limits)) roadIssues.push_back(std::move(issue));
+    });
+    for (rs::ContentIssue& issue : roadIssues) issues.push_back(std::move(issue));
     return issues;
 }
 
