@@ -1,5 +1,6 @@
 #include "engine/content/ContentStamp.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,15 +50,15 @@ std::string contentVersion(const std::filesystem::path& folder, std::string_view
     };
     std::vector<File> files;
     std::error_code ec;
+    const size_t prefix = folder.native().size();
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        const std::uint64_t size = it->file_size(fileEc);
-        const auto mtime = it->last_write_time(fileEc);
-        // A file that cannot be read about gives a version no stamp holds.
-        if (fileEc) return "unreadable " + it->path().string();
-        files.push_back({it->path().lexically_relative(folder).generic_string(), size,
-                         static_cast<std::int64_t>(mtime.time_since_epoch().count())});
+        // One stat a file: the walk is on every start.
+        struct stat st {};
+        if (::stat(it->path().c_str(), &st) != 0) return "unreadable " + it->path().string();
+        if (!S_ISREG(st.st_mode)) continue;
+        // The walk's paths all start with the folder's own: its name is what follows.
+        files.push_back({it->path().native().substr(prefix), static_cast<std::uint64_t>(st.st_size),
+                         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
     }
     if (ec) return "unreadable " + folder.string();
     std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.name < b.name; });
