@@ -54,13 +54,13 @@ std::string contentVersion(const std::filesystem::path& folder, std::string_view
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         // One stat a file: the walk is on every start.
         struct stat st {};
-        if (::stat(it->path().c_str(), &st) != 0) return "unreadable " + it->path().string();
+        if (::stat(it->path().c_str(), &st) != 0) return {};
         if (!S_ISREG(st.st_mode)) continue;
         // The walk's paths all start with the folder's own: its name is what follows.
         files.push_back({it->path().native().substr(prefix), static_cast<std::uint64_t>(st.st_size),
                          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
     }
-    if (ec) return "unreadable " + folder.string();
+    if (ec) return {};
     std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.name < b.name; });
     Hash h;
     h.add(salt);
@@ -84,6 +84,7 @@ std::string executableIdentity() {
 }
 
 bool CheckStamp::matches(const std::string& version) const {
+    if (version.empty()) return false;
     std::ifstream in(file_, std::ios::binary);
     if (!in) return false;
     std::string text(static_cast<size_t>(kStampMaxBytes), '\0');
@@ -93,6 +94,7 @@ bool CheckStamp::matches(const std::string& version) const {
 }
 
 void CheckStamp::record(const std::string& version) const {
+    if (version.empty()) return;
     // Written aside and renamed over, so a reader sees the old stamp or the new one, never half.
     std::filesystem::path tmp = file_;
     tmp += ".tmp" + std::to_string(::getpid());

@@ -8,7 +8,7 @@ namespace rs {
 // A version of a content tree, so a check that passed need not be repeated on every start: a hash
 // of every file's relative name, size and modification time under the folder, and of a salt the
 // caller gives (what the checker itself is: its types, fields and build). Reading it costs one
-// directory walk, no file is opened.
+// directory walk, no file is opened. Empty when the tree cannot be walked in full: no version.
 std::string contentVersion(const std::filesystem::path& folder, std::string_view salt);
 
 // The size and modification time of the running program, for a salt: a rebuilt checker may
@@ -16,7 +16,7 @@ std::string contentVersion(const std::filesystem::path& folder, std::string_view
 std::string executableIdentity();
 
 // A small file recording the content version that last passed the check. Anything unreadable,
-// foreign or of another version reads as "not checked".
+// foreign or of another version reads as "not checked"; no version is ever recorded or matched.
 class CheckStamp {
 public:
     explicit CheckStamp(std::filesystem::path file) : file_(std::move(file)) {}

@@ -60,12 +60,13 @@ TEST_F(ContentVersion, ChangesWithEveryFileAndTheSaltOnly) {
     }
 }
 
-TEST_F(ContentVersion, AMissingTreeHasAVersionNoStampHolds) {
-    const std::string missing = contentVersion(dir / "nowhere", "program 1");
-    EXPECT_NE(missing, version());
+TEST_F(ContentVersion, ATreeThatCannotBeWalkedHasNoVersionAndNoStampVouchesForIt) {
+    EXPECT_EQ(contentVersion(dir / "nowhere", "program 1"), "");
     const CheckStamp stamp(dir / "stamp");
-    stamp.record(version());
-    EXPECT_FALSE(stamp.matches(missing));
+    stamp.record("");
+    EXPECT_FALSE(fs::exists(stamp.file())) << "no version is recorded";
+    std::ofstream(stamp.file()) << "content-check 1 \n";
+    EXPECT_FALSE(stamp.matches("")) << "nor matched";
 }
 
 // A stamp vouches for exactly the version it recorded; anything else in the file is ignored.
