@@ -127,9 +127,9 @@ def sponge():
             node(f"Hole{k}", ((k % 3 - 1) * 0.12, (k // 3 - 0.5) * 0.1, 0),
                  [shape("Sphere", (0.05, 0.05, 0.02), "#E0B02A", segments=6)]) for k in range(6)]),
         node("Foam", (0, -0.1, 0.12), [comp("EffectParticles", duration=1.0, looping=True, startLifetime=0.7,
-                                            startSpeed=0.6, speedRandomness=0.6, startSize=0.16, endSizeScale=1.6,
+                                            startSpeed=0.5, speedRandomness=0.6, startSize=0.08, endSizeScale=1.5,
                                             startColor="#FFFFFFF0", endColor="#E8F6FF00", spreadAngle=80,
-                                            gravityModifier=0.15, rateOverTime=26.0, burstCount=0, maxParticles=60,
+                                            gravityModifier=0.1, rateOverTime=34.0, burstCount=0, maxParticles=60,
                                             texture="Circle")]),
     ])
 

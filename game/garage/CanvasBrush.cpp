@@ -306,6 +306,8 @@ void CanvasBrush::finish() {
                              [self, station] {
                                  if (!self) return;
                                  if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(SoundType::BlingBling);
+                                 // Scrubbed clean, the car's own mud goes with the overlay.
+                                 Car::SetDirt(false);
                                  if (ProjectileManager* fx = ProjectileManager::ins.get(); fx && Car::cur)
                                      fx->Pop(ProjectileType::GoodEffect, Car::cur->transform().position() + rs::Vec3(0, 1.2f, 0));
                                  Timer::Schedule(self.get(), kExitAfterBling, [station] {

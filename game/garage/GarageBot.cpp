@@ -20,9 +20,11 @@ namespace {
 
 // Finger speed while scrubbing and dragging, in screen heights per second.
 constexpr float kScrubHeightsPerSecond = 1.4f;
-constexpr float kDragHeightsPerSecond = 1.2f;
+constexpr float kDragHeightsPerSecond = 0.8f;
 constexpr int kScrubRows = 7;
 constexpr double kBeat = 0.35;
+// A look at a screen that has just opened, before the first move.
+constexpr double kLook = 0.8;
 
 rs::Vec2 centreOf(const rs::RectTransform& rect) {
     const rs::Vec4 r = rect.screenRect();
@@ -34,13 +36,22 @@ public:
     bool act(Autoplayer& bot, double now) override {
         UIManager* ui = UIManager::ins.get();
         if (!ui) return false;
-        if (ui->IsUICanvasOpened<CanvasBrush>()) return scrub(bot, *ui->GetUICanvas<CanvasBrush>(), now);
-        scrubbing_ = false;
-        if (ui->IsUICanvasOpened<CanvasPaintColor>()) return paint(bot, *ui->GetUICanvas<CanvasPaintColor>(), now);
-        dragging_ = false;
-        if (ui->IsUICanvasOpened<CanvasSticker>()) return sticker(bot, *ui->GetUICanvas<CanvasSticker>(), now);
-        stickerStep_ = 0;
-        return false;
+        const int open = ui->IsUICanvasOpened<CanvasBrush>() ? 1 : ui->IsUICanvasOpened<CanvasPaintColor>() ? 2
+                         : ui->IsUICanvasOpened<CanvasSticker>() ? 3 : 0;
+        if (open != screen_) {
+            screen_ = open;
+            scrubbing_ = dragging_ = false;
+            stickerStep_ = 0;
+            waitUntil_ = now + kLook;
+        }
+        if (open == 0) return false;
+        if (now < waitUntil_) {
+            if (bot.fingerDown()) bot.release();
+            return true;
+        }
+        if (open == 1) return scrub(bot, *ui->GetUICanvas<CanvasBrush>(), now);
+        if (open == 2) return paint(bot, *ui->GetUICanvas<CanvasPaintColor>(), now);
+        return sticker(bot, *ui->GetUICanvas<CanvasSticker>(), now);
     }
 
 private:
@@ -113,7 +124,7 @@ private:
 
     // One blob at a time from its slot to the box, then the paint button.
     bool paint(Autoplayer& bot, CanvasPaintColor& screen, double now) {
-        if (now < waitUntil_) return bot.fingerDown();
+        if (now < waitUntil_) return true;
         if (dragging_) {
             const float height = static_cast<float>(bot.engine().system<rs::Screen>().height());
             const rs::Vec2 to = dragTo_;
@@ -150,7 +161,7 @@ private:
     }
 
     bool sticker(Autoplayer& bot, CanvasSticker& screen, double now) {
-        if (now < waitUntil_) return false;
+        if (now < waitUntil_) return true;
         auto button = [&](size_t i) { return i < screen.buttons.size() ? screen.buttons[i].get() : nullptr; };
         if (stickerStep_ == 0) {
             const DataManager* dm = DataManager::ins.get();
@@ -171,6 +182,7 @@ private:
     rs::Vec2 finger_{0, 0}, dragTo_{0, 0};
     double waitUntil_ = -1.0;
     int stickerStep_ = 0;
+    int screen_ = 0;  // the garage screen seen last frame: 0 none, 1 brush, 2 paint, 3 sticker
 };
 
 }  // namespace

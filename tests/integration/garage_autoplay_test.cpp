@@ -16,6 +16,9 @@
 #include "game/core/DataManager.h"
 #include "game/core/UIManager.h"
 #include "game/garage/CanvasBrush.h"
+#include "game/garage/CanvasPaintColor.h"
+#include "game/runner/MapInstance.h"
+#include "game/track/PaintTheFuckingCar.h"
 #include "game/garage/Garage.h"
 #include "game/runner/Autoplayer.h"
 #include "game/runner/PlayerCon.h"
@@ -89,6 +92,26 @@ TEST_F(GarageAutoplay, TheBotScrubsTheCarCleanAndTheRunGoesOn) {
     ASSERT_TRUE(Car::cur && Car::cur->needToBrushObject);
     EXPECT_FALSE(Car::cur->needToBrushObject->activeSelf()) << "the car leaves with no dirt on it";
 
+    auto end = driver->runUntil([] { return PlayerCon::ins && PlayerCon::ins->IsEndRunning; }, 60 * 200);
+    EXPECT_TRUE(end.conditionMet) << "the run went on to the road's end";
+}
+
+TEST_F(GarageAutoplay, TheBotMixesEveryCollectedBottleAndPaintsTheCar) {
+    start(test::firstLevelWith("PaintTheFuckingCar"));
+    auto opened = driver->runUntil([] { return UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasPaintColor>(); },
+                                   60 * 90);
+    ASSERT_TRUE(opened.conditionMet) << "the paint station opened its screen";
+    CanvasPaintColor* screen = UIManager::ins->GetUICanvas<CanvasPaintColor>();
+    int bottles = 0;
+    for (const auto& [type, n] : MapInstance::Cur->sprayBottleDict) bottles += n;
+    int shown = 0;
+    for (const auto& box : screen->colorBoxList) shown += box && box->IsVisible ? 1 : 0;
+    EXPECT_EQ(shown, std::min<int>(bottles, static_cast<int>(screen->colorBoxList.size())));
+    ASSERT_TRUE(PaintTheFuckingCar::cur);
+    auto painted = driver->runUntil([] { return !PaintTheFuckingCar::cur->isPainting; }, 60 * 20);
+    ASSERT_TRUE(painted.conditionMet) << "the bot painted and the station ended";
+    for (const auto& box : screen->colorBoxList) EXPECT_FALSE(box && box->IsVisible) << "every blob went into the box";
+    EXPECT_EQ(Car::cur->curColor, screen->Mix()) << "the car wears the mix";
     auto end = driver->runUntil([] { return PlayerCon::ins && PlayerCon::ins->IsEndRunning; }, 60 * 200);
     EXPECT_TRUE(end.conditionMet) << "the run went on to the road's end";
 }
