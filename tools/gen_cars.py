@@ -467,7 +467,9 @@ def car_template(car_type):
         "CamStickerRest": [m["width"] * 1.5 + 5.0, r + m["roof_y"] + 3.2, m["length"] * 0.4],
     }
     for name, p in rests.items():
-        target = [0, gpos[1] + r, gpos[2]] if name == "CamGlassCleanRest" else roof if name == "CamBrushRest" else centre
+        # The sticker view aims below the car, so the car sits above the station's panel.
+        below = [0, r - 1.8, 0]
+        target = [0, gpos[1] + r, gpos[2]] if name == "CamGlassCleanRest" else roof if name == "CamBrushRest" else below
         root_children.append(node(name, pos=p, rot=look_rotation(p, target)))
 
     fields = {

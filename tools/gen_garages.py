@@ -102,13 +102,13 @@ def sticker_screen():
     choices[0]["children"][0]["components"] = [image("#FFFFFF18", panel_sprite(), type="Sliced")]
     choices[0]["children"][0]["children"] = [label("X", "X", 150, box=(200, 200), color="#FFFFFFA0")]
     mark = rect("Mark", pos=(-320, 60), size=(320, 370), components=[image("#FFE23CFF", panel_sprite(), type="Sliced")])
-    bottom = rect("Bottom", amin=(0.5, 0), pos=(0, 560), size=(1040, 620),
+    bottom = rect("Bottom", amin=(0.5, 0), pos=(0, 760), size=(1040, 620),
                   components=[image(BANNER, panel_sprite(), type="Sliced")],
                   children=[mark] + choices + [
                       button("Done", (0, -220), (440, 140), GOOD, "DONE", 72),
                       label("NotEnough", "NOT ENOUGH MONEY!", 54, pos=(0, 290), box=(900, 90), color="#FF6B5B")])
     fields = {"bannerRect": "Banner", "bottomRect": "Bottom", "rootPos": [0, 300], "tarPos": [0, -300],
-              "bottomRootPos": [0, -700], "bottomTarPos": [0, 560],
+              "bottomRootPos": [0, -700], "bottomTarPos": [0, 760],
               "moneyButtonObject": "Bottom/Money/Price", "adsButtonObject": "Bottom/Ads/Price",
               "markRect": "Bottom/Mark", "buttonRect": ["Bottom/None", "Bottom/Money", "Bottom/Ads"],
               "buttons": ["Bottom/None", "Bottom/Money", "Bottom/Ads", "Bottom/Done"],

@@ -12,6 +12,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
 #include "game/car/Car.h"
+#include "game/core/ExtensionMethodUltimate.h"
 #include "game/core/Timer.h"
 #include "game/garage/Cloth.h"
 #include "game/garage/Garage.h"
@@ -55,6 +56,8 @@ rs::Tween scaleCard(rs::TweenManager& tweens, float to, float seconds) {
 // The banner clears a notch by growing by the unsafe strip.
 void CanvasBrush::awake() {
     if (handObject) handObject->setActive(false);
+    if (bannerRect && bannerRect->canvas())
+        bannerRect->sizeDelta.y += ExtensionMethodUltimate::GetSafeAreaLength(*bannerRect->canvas());
 }
 
 void CanvasBrush::onDestroy() { checkPix = {}; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
 #include "game/car/Car.h"
@@ -83,7 +84,10 @@ void CanvasSticker::OnOpenCanvas() {
     cardTween_ = scaleCard(engine().system<rs::TweenManager>(), 0.0f, kCardSeconds);
     isMoney = isAds = false;
     noticeTween_.kill();
-    if (nemText) nemText->color.a = 0.0f;
+    if (nemText) {
+        nemText->color.a = 0.0f;
+        nemText->gameObject().setActive(false);  // its outline would show through a zero alpha
+    }
     if (moneyButtonObject) moneyButtonObject->setActive(true);
     if (adsButtonObject) adsButtonObject->setActive(true);
     mark(0);
@@ -109,8 +113,13 @@ void CanvasSticker::mark(int index) {
 void CanvasSticker::putOnCar(const std::shared_ptr<rs::Texture>& tex) {
     Car* car = Car::cur.get();
     if (!car) return;
+    if (car->stickerRend) {
+        car->stickerRend->setActive(tex != nullptr);
+        // A shape woken by its first showing puts its plain material back: the car's goes on again.
+        if (auto* r = car->stickerRend->getComponent<rs::MeshRenderer>(); r && car->stickerMat)
+            r->setSharedMaterial(car->stickerMat, 0);
+    }
     if (car->stickerMat) car->stickerMat->setTexture(Variables::MAIN_TEX, tex);
-    if (car->stickerRend) car->stickerRend->setActive(tex != nullptr);
 }
 
 void CanvasSticker::OnClickNorm() {
@@ -163,6 +172,7 @@ void CanvasSticker::OnClickDone() {
 void CanvasSticker::notEnoughMoney() {
     if (!nemText) return;
     noticeTween_.kill();
+    nemText->gameObject().setActive(true);
     rs::Ref<rs::Text> text(nemText.get());
     auto& tweens = engine().system<rs::TweenManager>();
     const float from = text->color.a;
@@ -181,7 +191,10 @@ void CanvasSticker::notEnoughMoney() {
                                                     })
                                                     .setEase(rs::Ease::Linear)
                                                     .setDelay(kNoticeHold)
-                                                    .setLink(self->gameObject());
+                                                    .setLink(self->gameObject())
+                                                    .onComplete([text] {
+                                                        if (text) text->gameObject().setActive(false);
+                                                    });
                        });
 }
 

@@ -97,13 +97,15 @@ TEST_F(GarageAutoplay, TheBotScrubsTheCarCleanAndTheRunGoesOn) {
 }
 
 TEST_F(GarageAutoplay, TheBotMixesEveryCollectedBottleAndPaintsTheCar) {
-    start(test::firstLevelWith("PaintTheFuckingCar"));
+    // The first garage level has bottles in the middle of the road before its paint station.
+    start(test::firstLevelWith("Garage"));
     auto opened = driver->runUntil([] { return UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasPaintColor>(); },
                                    60 * 90);
     ASSERT_TRUE(opened.conditionMet) << "the paint station opened its screen";
     CanvasPaintColor* screen = UIManager::ins->GetUICanvas<CanvasPaintColor>();
     int bottles = 0;
     for (const auto& [type, n] : MapInstance::Cur->sprayBottleDict) bottles += n;
+    EXPECT_GT(bottles, 0) << "the bot picked up spray bottles on the way";
     int shown = 0;
     for (const auto& box : screen->colorBoxList) shown += box && box->IsVisible ? 1 : 0;
     EXPECT_EQ(shown, std::min<int>(bottles, static_cast<int>(screen->colorBoxList.size())));
