@@ -122,11 +122,12 @@ def sticker_screen():
 def sponge():
     return node("Sponge", components=[comp("Cloth", offsetFromCam=2.6)], children=[
         node("Body", (0, 0, 0), [shape("RoundedBox", (0.42, 0.26, 0.14), "#FFD23F", radius=0.05)]),
-        node("Scourer", (0, 0, 0.08), [shape("RoundedBox", (0.42, 0.26, 0.04), "#3FAE5A", radius=0.02)]),
-        node("Holes", (0, 0, -0.075), children=[
+        # The green scourer faces the car; the camera sees the yellow sponge and its holes.
+        node("Scourer", (0, 0, -0.08), [shape("RoundedBox", (0.42, 0.26, 0.04), "#3FAE5A", radius=0.02)]),
+        node("Holes", (0, 0, 0.075), children=[
             node(f"Hole{k}", ((k % 3 - 1) * 0.12, (k // 3 - 0.5) * 0.1, 0),
                  [shape("Sphere", (0.05, 0.05, 0.02), "#E0B02A", segments=6)]) for k in range(6)]),
-        node("Foam", (0, -0.1, 0.12), [comp("EffectParticles", duration=1.0, looping=True, startLifetime=0.7,
+        node("Foam", (0, -0.1, -0.12), [comp("EffectParticles", duration=1.0, looping=True, startLifetime=0.7,
                                             startSpeed=0.5, speedRandomness=0.6, startSize=0.08, endSizeScale=1.5,
                                             startColor="#FFFFFFF0", endColor="#E8F6FF00", spreadAngle=80,
                                             gravityModifier=0.1, rateOverTime=34.0, burstCount=0, maxParticles=60,
