@@ -12,6 +12,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
 #include "game/car/Car.h"
+#include "game/core/AssetHolder.h"
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/core/Timer.h"
 #include "game/garage/Cloth.h"
@@ -102,6 +103,26 @@ void CanvasBrush::OnOpenCanvas() {
     }
     cardTween_ = scaleCard(tweens, 0.0f, kCardSeconds);
     if (AdsManager* ads = AdsManager::Ins.get()) ads->ShowBanner(false);
+    // The wash's water sound loops under the finger; it starts silent on the next frame.
+    const AssetHolder* assets = AssetHolder::ins.get();
+    const auto index = static_cast<size_t>(SoundType::Watergate);
+    if (assets && index < assets->audioClipSO.soundDatas.size() && assets->audioClipSO.soundDatas[index]) {
+        if (!audioSource) audioSource = rs::Ref<rs::AudioSource>(&gameObject().addComponent<rs::AudioSource>());
+        audioSource->setClip(assets->audioClipSO.soundDatas[index]);
+        audioSource->setLoop(true);
+        // Quiet with the rest of the game's sounds when the player turned them off.
+        const AudioManager* am = AudioManager::ins.get();
+        audioSource->setMute(am && am->SoundAudioSource && am->SoundAudioSource->mute());
+        scrubVolume(0.0f);
+        rs::Ref<rs::AudioSource> source(audioSource.get());
+        Timer::ScheduleFrame([source] {
+            if (source) source->play();
+        });
+    }
+}
+
+void CanvasBrush::scrubVolume(float volume) {
+    if (audioSource) audioSource->setVolume(volume);
 }
 
 void CanvasBrush::Close() {
@@ -131,6 +152,7 @@ void CanvasBrush::OnCloseCanvas() {
     checkPix = {};
     isCheck = false;
     if (Cloth* sponge = Cloth::cur.get()) sponge->Enable(false);
+    if (audioSource) audioSource->stop();
 }
 
 // --- Baking ---------------------------------------------------------------------------------
@@ -162,6 +184,7 @@ void CanvasBrush::OnPointerDown(rs::Vec2 screenPos) {
 
 void CanvasBrush::OnDrag(rs::Vec2 screenPos) {
     Paint(screenPos);
+    scrubVolume(rootVolume);
     if (Cloth* sponge = Cloth::cur.get()) {
         sponge->SetPos(screenPos);
         sponge->Scrub(true);
@@ -173,6 +196,7 @@ void CanvasBrush::OnDrag(rs::Vec2 screenPos) {
 }
 
 void CanvasBrush::OnEndDrag() {
+    scrubVolume(0.0f);
     if (Cloth* sponge = Cloth::cur.get()) sponge->Scrub(false);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
@@ -95,7 +96,10 @@ private:
     void moveBar(float per);
     void finish();
 
+    void scrubVolume(float volume);
+
     std::shared_ptr<rs::ReadbackRequest> request_;
+    rs::Ref<rs::AudioSource> audioSource;  // the scrubbing sound, silent unless a drag goes on
     rs::Tween barTween_, bannerTween_, cardTween_;
 };
 
