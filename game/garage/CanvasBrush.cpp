@@ -335,8 +335,12 @@ void CanvasBrush::finish() {
                                  if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(SoundType::BlingBling);
                                  // Scrubbed clean, the car's own mud goes with the overlay.
                                  Car::SetDirt(false);
-                                 if (ProjectileManager* fx = ProjectileManager::ins.get(); fx && Car::cur)
-                                     fx->Pop(ProjectileType::GoodEffect, Car::cur->transform().position() + rs::Vec3(0, 1.2f, 0));
+                                 // Sparkles along the clean car, front to back.
+                                 if (ProjectileManager* fx = ProjectileManager::ins.get(); fx && Car::cur) {
+                                     const rs::Transform& t = Car::cur->transform();
+                                     for (float along : {-1.1f, 0.0f, 1.1f})
+                                         fx->Pop(ProjectileType::RayFlare, t.position() + t.forward() * along + rs::Vec3(0, 1.3f, 0));
+                                 }
                                  Timer::Schedule(self.get(), kExitAfterBling, [station] {
                                      if (station) station->ExitGarage();
                                  });
