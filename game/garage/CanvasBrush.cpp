@@ -329,9 +329,10 @@ void CanvasBrush::finish() {
     isFinishing = true;
     rs::Ref<CanvasBrush> self(this);
     rs::Ref<Garage> station(Garage::cur.get());
-    Timer::ScheduleCondition([self] { return !self || self->barValue > kBarDone; },
+    // A screen closed meanwhile (the time limit) ends the wait without a celebration.
+    Timer::ScheduleCondition([self] { return !self || !self->IsOpening() || self->barValue > kBarDone; },
                              [self, station] {
-                                 if (!self) return;
+                                 if (!self || !self->IsOpening()) return;
                                  if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(SoundType::BlingBling);
                                  // Scrubbed clean, the car's own mud goes with the overlay.
                                  Car::SetDirt(false);
