@@ -457,15 +457,19 @@ def car_template(car_type):
                 "Body/RearAxle", "WheelRL", "Body/RearAxle", "WheelRR"]
         pipes = ["Body/FrontAxlePipe", "Body/RearAxlePipe"]
 
-    # Camera rest points of the garage stations, looking at the body.
+    # Camera rest points of the garage stations, looking at the body. A phone held upright sees
+    # little across, so they stand far enough back for the whole roof, windscreen or side.
     centre = [0, r + m["roof_y"] * 0.5, 0]
+    roof = [0, r + m["roof_y"], 0]
     rests = {
-        "CamBrushRest": [m["width"] * 1.6 + 1.2, r + m["roof_y"] + 1.6, m["length"] * 0.25],
-        "CamGlassCleanRest": [0, r + m["roof_y"] + 0.9, m["front"] + 2.2],
-        "CamStickerRest": [m["width"] * 1.5 + 1.6, r + m["roof_y"] * 0.6, 0],
+        "CamBrushRest": [m["width"] * 0.9 + 1.0, r + m["roof_y"] + 5.2, -m["length"] * 0.9 - 1.6],
+        "CamGlassCleanRest": [0, r + m["roof_y"] + 1.5, m["front"] + 3.6],
+        "CamStickerRest": [m["width"] * 1.5 + 5.0, r + m["roof_y"] + 3.2, m["length"] * 0.4],
     }
     for name, p in rests.items():
-        target = [0, gpos[1] + r, gpos[2]] if name == "CamGlassCleanRest" else centre
+        # The sticker view aims below the car, so the car sits above the station's panel.
+        below = [0, r - 1.8, 0]
+        target = [0, gpos[1] + r, gpos[2]] if name == "CamGlassCleanRest" else roof if name == "CamBrushRest" else below
         root_children.append(node(name, pos=p, rot=look_rotation(p, target)))
 
     fields = {

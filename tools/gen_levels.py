@@ -665,6 +665,37 @@ LEVELS += _HAZARD_LAYOUTS
 TRACKS.update(_HAZARD_TRACKS)
 
 
+# --- Garage levels -----------------------------------------------------------------------------
+# Levels 33 to 38 bring the garages: scrub the body or the windows clean, choose a sticker, and mix
+# the collected spray bottles at a paint station. Mud before a brush garage gives it work to do.
+
+def garage_levels():
+    import gen_garages  # noqa: E402
+    for kind in ("brush", "glass", "sticker"):
+        ROW_KINDS["garage_" + kind] = gen_garages.garage_row(kind)
+    gates = lambda z: [P(z, "money2", left=("Addictive", 40), right=("Subtract", 20)),  # noqa: E731
+                       P(z + 14, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=-30, red=True))]
+    tracks = {
+        "Level_33": [P(14, "mud", x=0), P(30, "garage_brush"), P(46, "bottle", x=0, type="B_1"),
+                     P(56, "bottle", x=0, type="B_3"), P(66, "bottle", x=0, type="B_1"), P(80, "station"),
+                     P(96, "garage_sticker")] + gates(110),
+        "Level_34": gates(14) + [P(44, "garage_glass"), P(60, "bottle", x=-1.2, type="B_2"),
+                                 P(72, "bottle", x=1.2, type="B_3"), P(88, "station")] + gates(102),
+        "Level_35": [P(14, "garage_sticker")] + gates(30) + [P(62, "mud", x=0), P(78, "garage_brush")] + gates(94),
+        "Level_36": [P(14, "mud", x=0), P(28, "garage_brush")] + gates(44) + [P(76, "garage_glass")] + gates(92),
+        "Level_37": gates(14) + [P(44, "bottle", x=0, type="B_2"), P(54, "bottle", x=0, type="B_2"),
+                                 P(70, "station"), P(88, "garage_sticker")] + gates(102),
+        "Level_38": [P(14, "bottle", x=0, type="B_3"), P(26, "station"), P(42, "mud", x=0), P(58, "garage_brush"),
+                     P(76, "garage_sticker"), P(94, "garage_glass")] + gates(108),
+    }
+    TRACKS.update(tracks)
+    ends = [{"isRacingEnd": True}, {}, {"isEmojiEnd": True}, {}, {"isRacingEnd": True}, {}]
+    grounds = ["#8ACB6A", "#E4CF96", "#84C765", "#8ACB6A", "#E4CF96", "#84C765"]
+    lengths = [141.0, 137.0, 127.0, 131.0, 147.0, 153.0]  # each its own, past the last row
+    return [dict(name=name, kind="MapTunning", length=lengths[i], ground=grounds[i],
+                 seed=331 + 7 * i, fields=ends[i]) for i, (name, rows) in enumerate(tracks.items())]
+
+
 def row_name(i, kind):
     dual = kind.endswith("2")
     return f"Row{i + 1:02d}_{kind.rstrip('2').capitalize()}{'Dual' if dual else ''}"
@@ -736,7 +767,7 @@ def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
     out = content / "levels"
     out.mkdir(parents=True, exist_ok=True)
-    for layout in LEVELS + ending_levels(len(LEVELS) + 1):
+    for layout in LEVELS + ending_levels(len(LEVELS) + 1) + garage_levels():
         data = level(layout)
         (out / f"{layout['name']}.json").write_text(json.dumps(data, indent=1) + "\n")
         print(f"{layout['name']}: {layout['length']:.0f} m, {count_shapes(data)} shapes")

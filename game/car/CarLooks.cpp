@@ -207,7 +207,8 @@ void Car::SetCrown(bool isOn) {
 void Car::Setup(std::shared_ptr<rs::Texture> tex, bool isGlassCleaning) {
     const rs::Ref<rs::GameObject>& object = isGlassCleaning ? glassObject : needToBrushObject;
     const rs::Ref<rs::GameObject>& node = isGlassCleaning ? glassRend : needToBrushRend;
+    // Shown first: a shape woken by its first showing would put its plain material back.
+    if (object) object->setActive(true);
     if (rs::MeshRenderer* r = RendererOn(node.get()))
         if (auto m = r->material(0)) m->setTexture(Variables::MAIN_TEX, std::move(tex));
-    if (object) object->setActive(true);
 }

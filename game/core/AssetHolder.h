@@ -21,7 +21,7 @@ struct LevelStorageSO {
 // that own them, once every manager is awake.
 class AssetHolder : public SingleTons<AssetHolder> {
 public:
-    static constexpr int kDirtMaskSize = 128;
+    static constexpr int kDirtMaskSize = 256;
 
     LevelStorageSO levelStorageSO;
     rs::Ref<CartPartSO> cartPartSo;

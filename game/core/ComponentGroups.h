@@ -10,6 +10,7 @@ void registerScreenComponents(rs::ComponentRegistry& r);
 void registerMetaComponents(rs::ComponentRegistry& r);
 void registerAudioComponents(rs::ComponentRegistry& r);
 void registerEndingComponents(rs::ComponentRegistry& r);
+void registerGarageComponents(rs::ComponentRegistry& r);
 // Screens register through this so the screen manager can tell screen templates apart.
 void registerScreenType(const std::string& typeName);
 

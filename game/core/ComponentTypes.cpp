@@ -18,6 +18,7 @@
 #include "game/core/TriggerUltimate.h"
 #include "game/core/WobblePro.h"
 #include "game/track/DecalArt.h"
+#include "game/garage/StickerArt.h"
 #include "game/core/CanvasInet.h"
 #include "game/core/CanvasLoading.h"
 #include "game/core/CanvasTransit.h"
@@ -90,6 +91,7 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     registerScreenComponents(r);
     registerMetaComponents(r);
     registerEndingComponents(r);
+    registerGarageComponents(r);
 }
 
 void registerBuiltinAssets(rs::AssetRegistry& assets) {
@@ -97,4 +99,5 @@ void registerBuiltinAssets(rs::AssetRegistry& assets) {
     registerScreenImages(assets);
     registerEndingImages(assets);
     registerDecalImages(assets);
+    registerStickerImages(assets);
 }

@@ -27,6 +27,7 @@
 #include "game/track/PaintTheFuckingCar.h"
 #include "game/track/Pixie.h"
 #include "game/track/SprayBottle.h"
+#include "game/garage/GarageBot.h"
 #include "game/track/GateRules.h"
 #include "game/track/Shield.h"
 
@@ -45,6 +46,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     engine.system<rs::Screen>();
     chooseSide = [this](const PlayerCon& player, double time) { return ChooseGates(player, time); };
     // What the bot can do beyond the road and the end screens, asked in this order (addSkill).
+    addSkill(MakeGarageBot());
 }
 
 Autoplayer::~Autoplayer() = default;

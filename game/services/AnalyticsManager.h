@@ -38,6 +38,7 @@ public:
     void ads_reward_show_gold() { send("ads_reward_show_gold", {}); }
     void ads_reward_show_tinkerbell() { send("ads_reward_show_tinkerbell", {}); }
     void ads_reward_show_shield() { send("ads_reward_show_shield", {}); }
+    void ads_reward_show_sticker() { send("ads_reward_show_sticker", {}); }
     void ads_reward_show_gate() { send("ads_reward_show_gate", {}); }
     void ads_reward_show_xmoney() { send("ads_reward_show_xmoney", {}); }
     void ads_reward_show_increase() { send("ads_reward_show_increase", {}); }

@@ -5,6 +5,8 @@
 #include "engine/core/Transform.h"
 #include "game/car/Car.h"
 #include "game/core/Timer.h"
+#include "game/core/UIManager.h"
+#include "game/garage/CanvasPaintColor.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/PlayerCon.h"
 #include "game/track/PickupRules.h"
@@ -51,11 +53,14 @@ void PaintTheFuckingCar::EnterPaint() {
     });
 }
 
-void PaintTheFuckingCar::OpenPaintScreen() { ExitPaint(); }
+void PaintTheFuckingCar::OpenPaintScreen() {
+    if (UIManager* ui = UIManager::ins.get()) ui->OpenUI<CanvasPaintColor>();
+}
 
 void PaintTheFuckingCar::ExitPaint() {
     if (!isPainting) return;
     isPainting = false;
+    if (UIManager* ui = UIManager::ins.get()) ui->CloseUI<CanvasPaintColor>();
     if (CameraCon* cam = CameraCon::ins.get())
         cam->MoveCam(originPos, originRot, kFlightSeconds, rs::Ease::Linear, rs::Ease::OutQuad);
     rs::Ref<PaintTheFuckingCar> self(this);

@@ -30,7 +30,5 @@ public:
     void UnPause();
 
 private:
-    // The paint screen's place: until that screen exists the station closes its view again as
-    // soon as the flight has arrived.
     void OpenPaintScreen();
 };

@@ -359,7 +359,10 @@ TEST_F(Pickups, PaintStationFliesTheCameraToTheCarAndBack) {
     EXPECT_FALSE(cam.isFollow);
     seconds(0.9);
     EXPECT_LT(glm::distance(cam.transform().position(), rs::Vec3(2, 3, 4)), 0.3f) << "nearly at the car's sticker view";
-    seconds(0.15 + PaintTheFuckingCar::kFlightSeconds);
+    seconds(0.15);
+    EXPECT_TRUE(station.isPainting) << "the station waits for the paint screen";
+    station.ExitPaint();  // what the paint screen calls once the car is painted
+    seconds(PaintTheFuckingCar::kFlightSeconds + 0.02);
     EXPECT_NEAR(glm::distance(cam.transform().position(), rs::Vec3(0, 9.5f, -12.5f)), 0.0f, 1e-3) << "back where it was";
     EXPECT_FALSE(cam.isFollow) << "the run waits a moment longer";
     seconds(0.2);
