@@ -102,7 +102,7 @@ def include(name, template, position=(0, 0, 0), rotation=None, scale=None, activ
 PLATFORM_Z = 7.0
 GIRL_PLACES = 6
 GIRL_STAND_X = [-3.0, 0.0, 3.0, -4.5, 4.5, -1.5]
-GIRL_POST_ANGLES = [-55, 0, 55, -75, 75, -25]
+GIRL_POSTS = [(3.4, -2.0), (1.3, -4.0), (-0.9, -4.7), (4.6, 0.6), (-3.4, -4.4), (3.2, -5.0)]
 EMOJI_COUNT = 25
 EMOJI_START, EMOJI_STEP = 5.0, 4.2
 EMOJI_DAMAGE = [10, 40, 80, 120, 160, 200, 240, 280, 320, 360, 400, 440, 480, 520, 560, 600, 700, 800, 900, 1000,
@@ -132,12 +132,10 @@ def formula():
     # riser, the spare ones between them.
     stand = [node(f"GirlStand{i}", (x, 1.2, PLATFORM_Z + 4.2), rotation=(0, 180, 0))
              for i, x in enumerate(GIRL_STAND_X)]
-    post = []
-    for i, deg in enumerate(GIRL_POST_ANGLES):
-        a = math.radians(deg)
-        post.append(node(f"GirlPost{i}", (math.sin(a) * 5.0, 0.0, PLATFORM_Z + math.cos(a) * 1.2 - 1.4),
-                         rotation=(0, 180 + deg * 0.4, 0)))
     cam_pos = (7.0, 6.8, PLATFORM_Z - 11.5)
+    # Round the turntable's edge, clear of the turning car and of the character, facing the camera.
+    post = [node(f"GirlPost{i}", (x, 0.0, PLATFORM_Z + z), rotation=look((x, 0, PLATFORM_Z + z), (cam_pos[0], 0, cam_pos[2])))
+            for i, (x, z) in enumerate(GIRL_POSTS)]
     children = [
         node("Plaza", (0, -0.06, PLATFORM_Z), [shape("Box", (18, 0.1, 16), "#B0BEC5")]),
         node("Platform", (0, 0.0, PLATFORM_Z), [shape("Cylinder", (7.2, 0.12, 7.2), "#37474F", segments=32)]),
@@ -152,7 +150,7 @@ def formula():
         node("PostR", (7.8, 3.5, PLATFORM_Z + 5.4), [shape("Box", (0.3, 7.0, 0.3), "#90A4AE")]),
         node("Lights", children=light_nodes),
         node("CarFormulaPos", (0, 0.1, PLATFORM_Z)),
-        node("HumanFormulaStandPos", (-2.6, 0.1, PLATFORM_Z - 2.0), rotation=(0, 200, 0)),
+        node("HumanFormulaStandPos", (-2.5, 0.1, PLATFORM_Z - 2.6), rotation=(0, 205, 0)),
         node("CamFormulaPos", cam_pos, rotation=look(cam_pos, (0, 1.2, PLATFORM_Z + 0.6))),
         node("GirlStands", children=stand),
         node("GirlPosts", children=post),
