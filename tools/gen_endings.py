@@ -350,6 +350,17 @@ def end_place():
     return {"name": "EndPlace", "components": [{"type": "EndPlace", "fields": fields}], "children": children}
 
 
+def model_iconic():
+    """The unlock congratulation's model stage, far below the world, where only its camera sees it."""
+    cam = (0, 1.1, -5.8)
+    models = [include(h, f"Char_{h}", rotation=(0, 180, 0), active=False) for h in HUMANS]
+    camera = node("Camera", cam, [comp("Camera", fieldOfView=30, nearClip=0.5, farClip=20, clearFlags="Color",
+                                       backgroundColor="#00000000")], rotation=look(cam, (0, 0.95, 0)))
+    fields = {"models": list(HUMANS), "cam": "Camera", "pictureWidth": 480, "pictureHeight": 600}
+    return {"name": "ModelIconic", "position": [0, -2000, 0], "components": [{"type": "ModelIconic", "fields": fields}],
+            "children": models + [camera]}
+
+
 # --- Screens -----------------------------------------------------------------------------------
 
 INK = "#1E2A44"
@@ -464,6 +475,7 @@ def victory():
         "okayButtonCanvasGroup": "Character/Buttons/Okay",
         "charImage": "Character/Figure/Fill",
         "charImageObject": "Character/Figure",
+        "charModelImage": "Character/Model",
         "charSpriteList": sprites,
         "charUnlockPercentText": "Character/Percent",
         "charLockButtonObject": "Character/Buttons/Locked",
@@ -524,6 +536,8 @@ def victory():
         rect("TopUnlocked", (0.5, 1), pos=(0, -330), size=(960, 200), active=False, children=[
             label("Text", "UNLOCKED!", 130, box=(960, 200), color="#FFD54A", outline=12)]),
         figure_box,
+        # The unlocked character in 3D, drawn by the model stage's camera.
+        rect("Model", pos=(0, 0), size=(600, 750), active=False, components=[image("#FFFFFF")]),
         label("Percent", "0%", 120, pos=(0, 440), box=(500, 170), color="#FFC107", outline=10),
         buttons,
     ])
@@ -639,6 +653,7 @@ def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
     (content / "endings").mkdir(parents=True, exist_ok=True)
     (content / "endings" / "EndPlace.json").write_text(json.dumps(end_place(), indent=1) + "\n")
+    (content / "endings" / "ModelIconic.json").write_text(json.dumps(model_iconic(), indent=1) + "\n")
     for make, name in [(victory, "CanvasVictory"), (chest_screen, "CanvasChest"), (setting_screen, "CanvasSetting"),
                        (rating_screen, "CanvasRating")]:
         (content / "screens" / f"{name}.json").write_text(json.dumps(make(), indent=1) + "\n")
