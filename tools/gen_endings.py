@@ -543,6 +543,8 @@ def victory():
     ])
     children = [
         full("Dim", [image("#0B1024A0", raycast=True)]),
+        # A warm glow behind the caption and the panel, as the level's view goes dark behind them.
+        rect("Glow", pos=(0, 380), size=(1500, 1500), components=[image("#FFC1074D", "Glow")]),
         caption,
         panel,
         character,
