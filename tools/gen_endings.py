@@ -102,7 +102,9 @@ def include(name, template, position=(0, 0, 0), rotation=None, scale=None, activ
 PLATFORM_Z = 7.0
 GIRL_PLACES = 6
 GIRL_STAND_X = [-3.0, 0.0, 3.0, -4.5, 4.5, -1.5]
-GIRL_POSTS = [(3.4, -2.0), (1.3, -4.0), (-0.9, -4.7), (4.6, 0.6), (-3.4, -4.4), (3.2, -5.0)]
+# In the camera's view on a tall phone too, round the platform's edge.
+GIRL_POSTS = [(3.4, -2.0), (1.3, -4.0), (-3.0, 0.5), (3.2, -5.0), (-1.6, 2.9), (0.4, -5.4)]
+HUMAN_STAND = (2.6, -3.4)
 EMOJI_COUNT = 25
 EMOJI_START, EMOJI_STEP = 5.0, 4.2
 EMOJI_DAMAGE = [10, 40, 80, 120, 160, 200, 240, 280, 320, 360, 400, 440, 480, 520, 560, 600, 700, 800, 900, 1000,
@@ -150,7 +152,8 @@ def formula():
         node("PostR", (7.8, 3.5, PLATFORM_Z + 5.4), [shape("Box", (0.3, 7.0, 0.3), "#90A4AE")]),
         node("Lights", children=light_nodes),
         node("CarFormulaPos", (0, 0.1, PLATFORM_Z)),
-        node("HumanFormulaStandPos", (-2.5, 0.1, PLATFORM_Z - 2.6), rotation=(0, 205, 0)),
+        node("HumanFormulaStandPos", (HUMAN_STAND[0], 0.1, PLATFORM_Z + HUMAN_STAND[1]),
+             rotation=look((HUMAN_STAND[0], 0, PLATFORM_Z + HUMAN_STAND[1]), (cam_pos[0], 0, cam_pos[2]))),
         node("CamFormulaPos", cam_pos, rotation=look(cam_pos, (0, 1.2, PLATFORM_Z + 0.6))),
         node("GirlStands", children=stand),
         node("GirlPosts", children=post),
