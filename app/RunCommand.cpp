@@ -24,6 +24,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 #include "game/core/DataManager.h"
+#include "game/endings/LevelLog.h"
 #include "game/runner/Autoplayer.h"
 
 namespace rs::app {
@@ -176,6 +177,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     const bool windowed = !options.headless && Window::displayAvailable();
+    // A run nobody watches shows its progress level by level.
+    if (!windowed) engine.system<LevelLog>().setOutput(&out);
     const bool pictures = !options.screenshotDir.empty();
     bool failed = false;
     long long frames = 0;

@@ -11,6 +11,7 @@ import math
 import sys
 from pathlib import Path
 
+import gen_hazards
 from template_json import comp, r
 
 # --- Shared helpers ----------------------------------------------------------------------------
@@ -78,69 +79,32 @@ def floor(length, start=0.0, width=6.4):
 
 # --- Character figures -------------------------------------------------------------------------
 
-SKIN = ["#F2C7A5", "#D9A07A", "#8D5A3B", "#F5D3B8", "#C58C62", "#E8B48F"]
+# The jointed figures of tools/gen_characters.py; each carries its own animator. By HumanType.
+HUMANS = ["Dapperman", "BadBoi", "F1_Racer", "TheKing", "FatRich"]
+GIRLS = ["Girl1", "Girl2", "Girl3"]
+OPPONENTS = ["Opponent1", "Opponent2"]
+FIGURE_SCALE = 1.15
 
 
-def figure(name, dress, skin, hair, hat=None, wide=1.0, height=1.0):
-    """A low-poly person: legs, body, arms, head, hair and headwear under a swaying "Body"."""
-    h = height
-    parts = [
-        node("LegL", (-0.14 * wide, 0.38 * h, 0), [shape("Capsule", (0.2, 0.76 * h, 0.2), "#2D3142")]),
-        node("LegR", (0.14 * wide, 0.38 * h, 0), [shape("Capsule", (0.2, 0.76 * h, 0.2), "#2D3142")]),
-        node("Torso", (0, 1.05 * h, 0), [shape("Capsule", (0.56 * wide, 0.8 * h, 0.42 * wide), dress)]),
-        node("ArmL", (-0.36 * wide, 1.08 * h, 0), [shape("Capsule", (0.16, 0.66 * h, 0.16), dress)], rotation=(0, 0, -18)),
-        node("ArmR", (0.36 * wide, 1.08 * h, 0), [shape("Capsule", (0.16, 0.66 * h, 0.16), dress)], rotation=(0, 0, 18)),
-        node("Head", (0, 1.68 * h, 0), [shape("Sphere", (0.44, 0.44, 0.44), skin)]),
-        node("Hair", (0, 1.78 * h, 0.04), [shape("Sphere", (0.46, 0.3, 0.46), hair)]),
-        node("EyeL", (-0.08, 1.71 * h, -0.2), [shape("Sphere", (0.06, 0.06, 0.04), "#1B1F2A")]),
-        node("EyeR", (0.08, 1.71 * h, -0.2), [shape("Sphere", (0.06, 0.06, 0.04), "#1B1F2A")]),
-    ]
-    if hat:
-        parts += hat(h)
-    return node(name, components=[comp("FigureStandIn", body=f"{name}/Body")], children=[node("Body", children=parts)])
+def include(name, template, position=(0, 0, 0), rotation=None, scale=None, active=None):
+    n = {"name": name, "template": template, "position": [r(p) for p in position]}
+    if rotation:
+        n["rotation"] = [r(a) for a in rotation]
+    if scale is not None:
+        n["scale"] = [r(s) for s in scale]
+    if active is not None:
+        n["active"] = active
+    return n
 
-
-def top_hat(h):
-    return [node("Brim", (0, 1.9 * h, 0), [shape("Cylinder", (0.62, 0.04, 0.62), "#1B1F2A")]),
-            node("Crown", (0, 2.08 * h, 0), [shape("Cylinder", (0.38, 0.36, 0.38), "#1B1F2A")])]
-
-
-def cap(h):
-    return [node("Cap", (0, 1.86 * h, 0), [shape("Sphere", (0.48, 0.26, 0.48), "#E53935")]),
-            node("Peak", (0.0, 1.84 * h, -0.26), [shape("Box", (0.34, 0.04, 0.22), "#E53935")])]
-
-
-def helmet(h):
-    return [node("Helmet", (0, 1.72 * h, 0), [shape("Sphere", (0.56, 0.56, 0.56), "#F4F6FA")]),
-            node("Visor", (0, 1.72 * h, -0.22), [shape("Box", (0.4, 0.14, 0.1), "#263238")])]
-
-
-def crown(h):
-    spikes = [node(f"Spike{i}", (math.sin(i * 1.2566) * 0.16, 2.02 * h, math.cos(i * 1.2566) * 0.16),
-                   [shape("Cone", (0.1, 0.18, 0.1), "#FFD54A")]) for i in range(5)]
-    return [node("Band", (0, 1.92 * h, 0), [shape("Cylinder", (0.42, 0.12, 0.42), "#FFD54A")])] + spikes
-
-
-def bowler(h):
-    return [node("Brim", (0, 1.9 * h, 0), [shape("Cylinder", (0.56, 0.04, 0.56), "#5D4037")]),
-            node("Dome", (0, 1.96 * h, 0), [shape("Sphere", (0.4, 0.3, 0.4), "#5D4037")])]
-
-
-# By HumanType: Dapperman, BadBoi, F1_Racer, TheKing, FatRich.
-HUMANS = [
-    ("Dapperman", "#37474F", 0, "#3E2723", top_hat, 1.0),
-    ("BadBoi", "#D32F2F", 1, "#212121", cap, 1.0),
-    ("F1_Racer", "#F4F6FA", 3, "#5D4037", helmet, 1.0),
-    ("TheKing", "#7B1FA2", 4, "#BDBDBD", crown, 1.05),
-    ("FatRich", "#F9A825", 5, "#4E342E", bowler, 1.45),
-]
-GIRLS = [("#EC407A", "#FFCC80"), ("#AB47BC", "#3E2723"), ("#29B6F6", "#FFE082"), ("#66BB6A", "#6D4C41"),
-         ("#FFA726", "#212121"), ("#EF5350", "#8D6E63")]
 
 # --- The stage ---------------------------------------------------------------------------------
 
 PLATFORM_Z = 7.0
 GIRL_PLACES = 6
+GIRL_STAND_X = [-3.0, 0.0, 3.0, -4.5, 4.5, -1.5]
+# In the camera's view on a tall phone too, round the platform's edge.
+GIRL_POSTS = [(3.4, -2.0), (1.3, -4.0), (-3.0, 0.5), (3.2, -5.0), (-1.6, 2.9), (0.4, -5.4)]
+HUMAN_STAND = (2.6, -3.4)
 EMOJI_COUNT = 25
 EMOJI_START, EMOJI_STEP = 5.0, 4.2
 EMOJI_DAMAGE = [10, 40, 80, 120, 160, 200, 240, 280, 320, 360, 400, 440, 480, 520, 560, 600, 700, 800, 900, 1000,
@@ -166,14 +130,14 @@ def formula():
     bulbs = [node(f"Bulb{i}", (math.sin(i * math.pi / 8) * 3.7, 0.22, PLATFORM_Z + math.cos(i * math.pi / 8) * 3.7),
                   [shape("Sphere", (0.22, 0.22, 0.22), ["#FFEB3B", "#FF4081", "#40C4FF"][i % 3], "Unlit")])
              for i in range(16)]
-    stand = [node(f"GirlStand{i}", ((i - (GIRL_PLACES - 1) / 2) * 1.5, 1.2, PLATFORM_Z + 4.2), rotation=(0, 180, 0))
-             for i in range(GIRL_PLACES)]
-    post = []
-    for i in range(GIRL_PLACES):
-        a = math.radians(-70 + 140 * i / (GIRL_PLACES - 1))
-        post.append(node(f"GirlPost{i}", (math.sin(a) * 5.0, 0.0, PLATFORM_Z + math.cos(a) * 1.2 - 1.4),
-                         rotation=(0, 180 + math.degrees(a) * 0.4, 0)))
+    # The places are filled in order: the first ones (as many as there are girls) spread over the
+    # riser, the spare ones between them.
+    stand = [node(f"GirlStand{i}", (x, 1.2, PLATFORM_Z + 4.2), rotation=(0, 180, 0))
+             for i, x in enumerate(GIRL_STAND_X)]
     cam_pos = (7.0, 6.8, PLATFORM_Z - 11.5)
+    # Round the turntable's edge, clear of the turning car and of the character, facing the camera.
+    post = [node(f"GirlPost{i}", (x, 0.0, PLATFORM_Z + z), rotation=look((x, 0, PLATFORM_Z + z), (cam_pos[0], 0, cam_pos[2])))
+            for i, (x, z) in enumerate(GIRL_POSTS)]
     children = [
         node("Plaza", (0, -0.06, PLATFORM_Z), [shape("Box", (18, 0.1, 16), "#B0BEC5")]),
         node("Platform", (0, 0.0, PLATFORM_Z), [shape("Cylinder", (7.2, 0.12, 7.2), "#37474F", segments=32)]),
@@ -188,7 +152,8 @@ def formula():
         node("PostR", (7.8, 3.5, PLATFORM_Z + 5.4), [shape("Box", (0.3, 7.0, 0.3), "#90A4AE")]),
         node("Lights", children=light_nodes),
         node("CarFormulaPos", (0, 0.1, PLATFORM_Z)),
-        node("HumanFormulaStandPos", (-2.6, 0.1, PLATFORM_Z - 2.0), rotation=(0, 200, 0)),
+        node("HumanFormulaStandPos", (HUMAN_STAND[0], 0.1, PLATFORM_Z + HUMAN_STAND[1]),
+             rotation=look((HUMAN_STAND[0], 0, PLATFORM_Z + HUMAN_STAND[1]), (cam_pos[0], 0, cam_pos[2]))),
         node("CamFormulaPos", cam_pos, rotation=look(cam_pos, (0, 1.2, PLATFORM_Z + 0.6))),
         node("GirlStands", children=stand),
         node("GirlPosts", children=post),
@@ -250,19 +215,10 @@ def emoji():
                 active=False), fields
 
 
-def fat_man(i):
-    colours = ["#FF7043", "#26A69A", "#5C6BC0", "#EC407A", "#8D6E63", "#FFCA28"]
-    return figure(f"FatMan{i}", colours[i % len(colours)], SKIN[i % len(SKIN)], "#3E2723", None, wide=1.9, height=1.1)
-
-
 def fat_men():
-    men = []
-    for i in range(FATMAN_COUNT):
-        f = fat_man(i)
-        f["position"] = [2.42 if i % 2 else -2.42, 0, r(5.0 + i * 4.4)]
-        f["rotation"] = [0, 180, 0]
-        f["components"][0]["fields"]["body"] = f"FatMan/Men/FatMan{i}/Body"
-        men.append(f)
+    # The fat-man hazard of the road: it dances, and falls when the car's collider reaches it.
+    men = [include(f"FatMan{i}", "Hazard_FatMan", (2.42 if i % 2 else -2.42, 0, 5.0 + i * 4.4))
+           for i in range(FATMAN_COUNT)]
     stop_z = 5.0 + FATMAN_COUNT * 4.4 + 4.0
     fields = {
         "fatManObject": "FatMan",
@@ -279,16 +235,12 @@ def fat_men():
 
 
 def wall(i):
-    bricks = []
-    for row in range(4):
-        for col in range(5):
-            off = 0.6 if row % 2 else 0.0
-            x = -2.4 + col * 1.2 + off - 0.3
-            bricks.append(node(f"B{row}{col}", (r(x), 0.35 + row * 0.7, 0),
-                               [shape("Box", (1.14, 0.64, 0.6), ["#C0583A", "#B04A30", "#D06A48"][(row + col) % 3])]))
-    body = node("Body", children=bricks)
-    return node(f"Wall{i:02d}", (0, 0, WALL_START + i * WALL_STEP),
-                [comp("FigureStandIn", body=f"Wall/Walls/Wall{i:02d}/Body")], children=[body])
+    # The bricks of the road's wall, moved by its clips ("Norm" standing, "Wall" bursting).
+    bricks = [node(name, (x, y, 0), children=[node("Block", components=[
+        shape("Box", (w - 0.04, gen_hazards.BRICK_H - 0.04, gen_hazards.BRICK_D),
+              colour, "Lit")])]) for name, x, y, w, colour in gen_hazards.bricks()]
+    body = node("Bricks", components=[comp("Animator", controller="Wall")], children=bricks)
+    return node(f"Wall{i:02d}", (0, 0, WALL_START + i * WALL_STEP), children=[body])
 
 
 def walls():
@@ -296,7 +248,7 @@ def walls():
     fields = {
         "wallObject": "Wall",
         "wallTransList": [f"Wall/Walls/Wall{i:02d}" for i in range(WALL_COUNT)],
-        "wallAnimList": [f"Wall/Walls/Wall{i:02d}" for i in range(WALL_COUNT)],
+        "wallAnimList": [f"Wall/Walls/Wall{i:02d}/Bricks" for i in range(WALL_COUNT)],
         "wallFireWork": "Wall/Firework",
         "meleeNum": 1,
         "rangeNum": 2,
@@ -373,30 +325,20 @@ def racing():
 
 
 def characters():
-    girls, humans, opponents = [], [], []
-    for i, (dress, hair) in enumerate(GIRLS):
-        g = figure(f"Girl{i}", dress, SKIN[i % len(SKIN)], hair, height=0.95)
-        g["active"] = False
-        g["components"][0]["fields"]["body"] = f"Characters/Girl{i}/Body"
-        girls.append(g)
-    for name, dress, skin, hair, hat, wide in HUMANS:
-        h = figure(name, dress, SKIN[skin], hair, hat, wide=wide)
-        h["active"] = False
-        h["components"][0]["fields"]["body"] = f"Characters/{name}/Body"
-        humans.append(h)
-    for i, dress in enumerate(["#455A64", "#6D4C41"]):
-        o = figure(f"Opponent{i}", dress, SKIN[(i + 2) % len(SKIN)], "#212121", cap)
-        o["active"] = False
-        o["components"][0]["fields"]["body"] = f"Characters/Opponent{i}/Body"
-        opponents.append(o)
+    def figure(name, active=False):
+        return include(name, f"Char_{name}", scale=(FIGURE_SCALE,) * 3, active=active)
+
+    girls = [figure(g) for g in GIRLS]
+    humans = [figure(h) for h in HUMANS]
+    opponents = [figure(o) for o in OPPONENTS]
 
     def info(path):
         return {"gameObject": path, "transform": path, "animator": path}
 
     fields = {
-        "girlInfoList": [info(f"Characters/Girl{i}") for i in range(len(GIRLS))],
-        "humanInfoList": [info(f"Characters/{h[0]}") for h in HUMANS],
-        "opponentInfoList": [info(f"Characters/Opponent{i}") for i in range(2)],
+        "girlInfoList": [info(f"Characters/{g}") for g in GIRLS],
+        "humanInfoList": [info(f"Characters/{h}") for h in HUMANS],
+        "opponentInfoList": [info(f"Characters/{o}") for o in OPPONENTS],
     }
     return node("Characters", children=girls + humans + opponents), fields
 
@@ -409,6 +351,17 @@ def end_place():
         children.append(n)
         fields.update(f)
     return {"name": "EndPlace", "components": [{"type": "EndPlace", "fields": fields}], "children": children}
+
+
+def model_iconic():
+    """The unlock congratulation's model stage, far below the world, where only its camera sees it."""
+    cam = (0, 1.1, -5.8)
+    models = [include(h, f"Char_{h}", rotation=(0, 180, 0), active=False) for h in HUMANS]
+    camera = node("Camera", cam, [comp("Camera", fieldOfView=30, nearClip=0.5, farClip=20, clearFlags="Color",
+                                       backgroundColor="#00000000")], rotation=look(cam, (0, 0.95, 0)))
+    fields = {"models": list(HUMANS), "cam": "Camera", "pictureWidth": 480, "pictureHeight": 600}
+    return {"name": "ModelIconic", "position": [0, -2000, 0], "components": [{"type": "ModelIconic", "fields": fields}],
+            "children": models + [camera]}
 
 
 # --- Screens -----------------------------------------------------------------------------------
@@ -525,6 +478,7 @@ def victory():
         "okayButtonCanvasGroup": "Character/Buttons/Okay",
         "charImage": "Character/Figure/Fill",
         "charImageObject": "Character/Figure",
+        "charModelImage": "Character/Model",
         "charSpriteList": sprites,
         "charUnlockPercentText": "Character/Percent",
         "charLockButtonObject": "Character/Buttons/Locked",
@@ -585,11 +539,15 @@ def victory():
         rect("TopUnlocked", (0.5, 1), pos=(0, -330), size=(960, 200), active=False, children=[
             label("Text", "UNLOCKED!", 130, box=(960, 200), color="#FFD54A", outline=12)]),
         figure_box,
+        # The unlocked character in 3D, drawn by the model stage's camera.
+        rect("Model", pos=(0, 0), size=(600, 750), active=False, components=[image("#FFFFFF")]),
         label("Percent", "0%", 120, pos=(0, 440), box=(500, 170), color="#FFC107", outline=10),
         buttons,
     ])
     children = [
         full("Dim", [image("#0B1024A0", raycast=True)]),
+        # A warm glow behind the caption and the panel, as the level's view goes dark behind them.
+        rect("Glow", pos=(0, 380), size=(1500, 1500), components=[image("#FFC1074D", "Glow")]),
         caption,
         panel,
         character,
@@ -700,6 +658,7 @@ def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
     (content / "endings").mkdir(parents=True, exist_ok=True)
     (content / "endings" / "EndPlace.json").write_text(json.dumps(end_place(), indent=1) + "\n")
+    (content / "endings" / "ModelIconic.json").write_text(json.dumps(model_iconic(), indent=1) + "\n")
     for make, name in [(victory, "CanvasVictory"), (chest_screen, "CanvasChest"), (setting_screen, "CanvasSetting"),
                        (rating_screen, "CanvasRating")]:
         (content / "screens" / f"{name}.json").write_text(json.dumps(make(), indent=1) + "\n")

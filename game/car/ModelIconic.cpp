@@ -1,11 +1,20 @@
 #include "game/car/ModelIconic.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "game/core/AnimString.h"
 #include "game/core/DataManager.h"
 
 void ModelIconic::awake() {
     cur = this;
     engine().dontDestroyOnLoad(gameObject());
+    if (rs::Camera* c = cam.get(); c && pictureWidth > 0 && pictureHeight > 0) {
+        picture_ = std::make_shared<rs::RenderTexture>(pictureWidth, pictureHeight);
+        picture_->keepCopy = true;
+        // Clear until the first drawn frame, so the screen never shows a blank rectangle.
+        picture_->copy() = rs::Image(pictureWidth, pictureHeight);
+        c->targetTexture = picture_;
+    }
     gameObject().setActive(false);
 }
 
@@ -13,6 +22,10 @@ void ModelIconic::Enable(bool isOn) {
     gameObject().setActive(isOn);
     if (!isOn) return;
     const int shown = DataManager::ins ? static_cast<int>(DataManager::ins->gameData.curHumanType) : 0;
-    for (size_t i = 0; i < models.size(); ++i)
-        if (models[i]) models[i]->setActive(static_cast<int>(i) == shown);
+    for (size_t i = 0; i < models.size(); ++i) {
+        if (!models[i]) continue;
+        models[i]->setActive(static_cast<int>(i) == shown);
+        if (static_cast<int>(i) != shown) continue;
+        if (auto* anim = models[i]->getComponent<rs::Animator>()) anim->SetTrigger(AnimString::WIN);
+    }
 }

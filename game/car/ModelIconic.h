@@ -1,25 +1,39 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 
 // The character model stage of the unlock congratulation: one model per character, shown through
-// its own camera. It survives scene changes and starts hidden.
+// its own camera. It survives scene changes and starts hidden. The camera draws into a picture of
+// its own, which a screen shows in place of the character's silhouette.
 class ModelIconic : public rs::Component {
 public:
     inline static rs::Ref<ModelIconic> cur;
 
     std::vector<rs::Ref<rs::GameObject>> models;  // by HumanType
     rs::Ref<rs::Camera> cam;
+    // Pixels of the camera's picture.
+    int pictureWidth = 480;
+    int pictureHeight = 600;
 
     static void describe(rs::FieldList<ModelIconic>& f) {
-        f.field("models", &ModelIconic::models).field("cam", &ModelIconic::cam);
+        f.field("models", &ModelIconic::models)
+            .field("cam", &ModelIconic::cam)
+            .field("pictureWidth", &ModelIconic::pictureWidth)
+            .field("pictureHeight", &ModelIconic::pictureHeight);
     }
 
     void awake() override;
     // Shown with exactly the save record's current character active, or hidden.
     void Enable(bool isOn);
     void Hide() { Enable(false); }
+    // What the camera sees, transparent around the model; it follows the model while shown.
+    const rs::Image* Picture() const { return picture_ ? &picture_->copy() : nullptr; }
+
+private:
+    std::shared_ptr<rs::RenderTexture> picture_;
 };

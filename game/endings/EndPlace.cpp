@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/AnimString.h"
 #include "game/car/Car.h"
 #include "game/car/VehiclePart.h"
 #include "game/core/AssetHolder.h"
@@ -19,6 +20,8 @@
 #include "game/track/EffectParticles.h"
 #include "game/track/ProjectileManager.h"
 #include "game/track/ProjectileVariation.h"
+#include "game/track/Wallllllllllllllll.h"
+#include "game/track/Zombies.h"
 
 void EndPlace::describe(rs::FieldList<EndPlace>& f) {
     f.field("girlInfoList", &EndPlace::girlInfoList)
@@ -158,7 +161,7 @@ void EndPlace::LoadHuman() {
     humanAnim = human.animator;
     humanTrans = human.transform ? human.transform : human.gameObject;
     humanObject = human.gameObject;
-    if (humanAnim) humanAnim->SetTrigger("Idle");
+    if (humanAnim) humanAnim->SetTrigger(AnimString::IDLE);
 }
 
 // --- Formula show -----------------------------------------------------------------------------
@@ -227,9 +230,9 @@ void EndPlace::RaiseTheGround(std::function<void()> onDone) {
 void EndPlace::JumpFigure(GirlInfo& figure, rs::Transform& place, float seconds) {
     rs::Transform* t = trans(figure);
     if (!t) return;
-    if (figure.animator) figure.animator->SetTrigger("Jump");
+    if (figure.animator) figure.animator->SetTrigger(AnimString::JUMP);
     rs::TweenManager& tweens = engine().system<rs::TweenManager>();
-    rs::Ref<FigureStandIn> anim = figure.animator;
+    rs::Ref<rs::Animator> anim = figure.animator;
     rs::Ref<EndPlace> self(this);
     tweens.jump(*t, place.position(), kFigureJumpPower, 1, seconds)
         .setEase(rs::Ease::Linear)
@@ -303,7 +306,7 @@ void EndPlace::SoloEvaluate(rs::Transform& opponentCarTrans, rs::Transform& play
 
 void EndPlace::PlayerSoloWin() {
     if (!humanTrans || !firstPrizePos) return;
-    if (humanAnim) humanAnim->SetTrigger("Jump");
+    if (humanAnim) humanAnim->SetTrigger(AnimString::JUMP);
     rs::Transform& human = humanTrans->transform();
     rs::TweenManager& tweens = engine().system<rs::TweenManager>();
     rs::Ref<EndPlace> self(this);
@@ -426,24 +429,12 @@ void EndPlace::SetupFatMan() {
         rs::Transform& t = man->transform();
         const rs::Vec3 p = t.position();
         t.setPosition({engine().random().coinFlip() ? 2.42f : -2.42f, p.y, p.z});
-        if (auto* anim = man->getComponent<FigureStandIn>()) anim->SetTrigger(GetRandomDance());
+        // The stage outlives the level: a man knocked over on an earlier street stands again.
+        if (FatMan* hazard = man->getComponent<FatMan>()) hazard->isTriifger = false;
     }
 }
 
 void EndPlace::FatManCongrats() { PlayFireworks(fatManFireWork.get()); }
-
-void EndPlace::KnockFatMen(const rs::Vec3& carPos) {
-    constexpr float kReachSide = 1.5f, kReachAhead = 1.3f;
-    for (const auto& man : fatManTransList) {
-        FigureStandIn* anim = man ? man->getComponent<FigureStandIn>() : nullptr;
-        if (!anim || anim->LastTrigger() == "Die") continue;
-        const rs::Vec3 d = man->transform().position() - carPos;
-        if (std::abs(d.x) > kReachSide || std::abs(d.z) > kReachAhead) continue;
-        anim->SetTrigger("Die");
-        sound(SoundType::HitHumanOnRoad);
-        vibrate(rs::HapticKind::MediumImpact);
-    }
-}
 
 // --- Walls ------------------------------------------------------------------------------------
 
@@ -451,7 +442,7 @@ void EndPlace::SetupWall(int wallNum) {
     Recreation();
     Placement(wallObject.get());
     for (size_t i = 0; i < wallAnimList.size(); ++i) {
-        if (wallAnimList[i]) wallAnimList[i]->SetTrigger("Norm");
+        if (wallAnimList[i]) wallAnimList[i]->PlayId(Wallllllllllllllll::WALL_NORM);
         if (i < wallTransList.size() && wallTransList[i])
             wallTransList[i]->transform().setLocalScale(rs::Vec3(static_cast<int>(i) < wallNum ? 1.0f : 0.0f));
     }
@@ -484,7 +475,7 @@ bool EndPlace::IsPassWall(int index, const rs::Vec3& pos) const {
 void EndPlace::CrashWall(int index) {
     const auto i = static_cast<size_t>(index);
     if (i >= wallTransList.size() || !wallTransList[i]) return;
-    if (i < wallAnimList.size() && wallAnimList[i]) wallAnimList[i]->SetTrigger("Wall");
+    if (i < wallAnimList.size() && wallAnimList[i]) wallAnimList[i]->PlayId(Wallllllllllllllll::WALL_BREAK);
     const rs::Vec3 at = wallTransList[i]->transform().position();
     if (ProjectileManager* fx = ProjectileManager::ins.get()) fx->Pop(ProjectileType::Hit, at + 0.72f * kUp);
     sound(SoundType::WallBreak);

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
-#include "game/endings/FigureStandIn.h"
 
 class BlockText;
 class VehiclePart;
@@ -16,7 +16,7 @@ class VehiclePart;
 struct GirlInfo {
     rs::Ref<rs::GameObject> gameObject;
     rs::Ref<rs::GameObject> transform;
-    rs::Ref<FigureStandIn> animator;
+    rs::Ref<rs::Animator> animator;
 
     static void describe(rs::FieldList<GirlInfo>& f) {
         f.field("gameObject", &GirlInfo::gameObject)
@@ -52,7 +52,7 @@ public:
     std::vector<GirlInfo> girlInfoList;
     std::vector<GirlInfo> humanInfoList;  // by HumanType
     std::vector<GirlInfo> opponentInfoList;
-    rs::Ref<FigureStandIn> humanAnim;
+    rs::Ref<rs::Animator> humanAnim;
     rs::Ref<rs::GameObject> humanTrans;
     rs::Ref<rs::GameObject> humanObject;
 
@@ -122,7 +122,7 @@ public:
     // Walls.
     rs::Ref<rs::GameObject> wallObject;
     std::vector<rs::Ref<rs::GameObject>> wallTransList;
-    std::vector<rs::Ref<FigureStandIn>> wallAnimList;
+    std::vector<rs::Ref<rs::Animator>> wallAnimList;
     rs::Ref<rs::GameObject> wallFireWork;
     std::vector<rs::Ref<VehiclePart>> destructiblePartList;
     int collisionNum = 0;
@@ -161,9 +161,6 @@ public:
     // Fat-man street.
     void SetupFatMan();
     void FatManCongrats();
-    // Stands in for the fat man's own reaction to the car (a hazard of the track) until it
-    // exists: a fat man the car reaches falls over, once.
-    void KnockFatMen(const rs::Vec3& carPos);
     // Walls.
     void SetupWall(int wallNum);
     void HandleWall();

@@ -1,8 +1,6 @@
 #include "game/core/ComponentGroups.h"
 #include "game/endings/EndPlace.h"
-#include "game/endings/FigureStandIn.h"
 
 void registerEndingComponents(rs::ComponentRegistry& r) {
     r.registerComponent<EndPlace>("EndPlace");
-    r.registerComponent<FigureStandIn>("FigureStandIn");
 }

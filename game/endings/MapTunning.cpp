@@ -3,7 +3,6 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
-#include "game/car/Car.h"
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/endings/EndPlace.h"
 #include "game/endings/LevelEnd.h"
@@ -193,9 +192,6 @@ void MapTunning::FatMAn() {
                      .setSpeedBased()
                      .setEase(rs::Ease::Linear)
                      .setLink(gameObject())
-                     .onUpdate([] {
-                         if (EndPlace* s = stage(); s && Car::cur) s->KnockFatMen(Car::cur->transform().position());
-                     })
                      .onComplete([self, stop] {
                          PlayerCon* p = player();
                          if (!self || !p) return;

@@ -16,6 +16,7 @@
 #include "game/meta/CanvasMainMenu.h"
 #include "game/track/CarWash.h"
 #include "game/core/UIManager.h"
+#include "game/core/AnimString.h"
 #include "game/endings/EndPlace.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/MapTunning.h"
@@ -30,6 +31,7 @@
 #include "game/garage/GarageBot.h"
 #include "game/track/GateRules.h"
 #include "game/track/Shield.h"
+#include "game/track/Zombies.h"
 
 namespace {
 // How fast a thumb slides, in screen widths per second.
@@ -402,8 +404,9 @@ std::optional<float> Autoplayer::fatManAhead(const PlayerCon& player) {
     std::optional<float> best;
     float nearest = 1e9f;
     for (const auto& man : stage->fatManTransList) {
-        const FigureStandIn* anim = man ? man->getComponent<FigureStandIn>() : nullptr;
-        if (!anim || anim->LastTrigger() == "Die") continue;
+        const FatMan* hazard = man ? man->getComponent<FatMan>() : nullptr;
+        const rs::Animator* anim = hazard ? hazard->anim.get() : nullptr;
+        if (!anim || anim->IsInState("Die") || anim->IsTriggerSet(AnimString::DIE)) continue;
         const rs::Vec3 p = man->transform().position();
         if (p.z < at.z || p.z - at.z > nearest) continue;
         nearest = p.z - at.z;

@@ -14,6 +14,7 @@
 #include "game/core/Timer.h"
 #include "game/core/UIManager.h"
 #include "game/meta/CanvasFloatingCurrency.h"
+#include "game/runner/CameraCon.h"
 #include "game/runner/MapInstance.h"
 #include "game/screens/CanvasChest.h"
 #include "game/screens/CanvasGamePlay.h"
@@ -44,6 +45,7 @@ void CanvasVictory::describe(rs::FieldList<CanvasVictory>& f) {
         .field("okayButtonCanvasGroup", &CanvasVictory::okayButtonCanvasGroup)
         .field("charImage", &CanvasVictory::charImage)
         .field("charImageObject", &CanvasVictory::charImageObject)
+        .field("charModelImage", &CanvasVictory::charModelImage)
         .field("charSpriteList", &CanvasVictory::charSpriteList)
         .field("charUnlockPercentText", &CanvasVictory::charUnlockPercentText)
         .field("charLockButtonObject", &CanvasVictory::charLockButtonObject)
@@ -187,12 +189,16 @@ void CanvasVictory::OnOpenCanvas() {
     if (confetti) confetti->Play();
     play(SoundType::Win);
     play(SoundType::FireWorkShopee);
+    // Nothing of the level needs drawing behind the screen any more.
+    if (CameraCon* rig = CameraCon::ins.get(); rig && rig->cam) rig->cam->setEnabled(false);
     banner();
 }
 
 void CanvasVictory::OnCloseCanvas() {
     handTween.kill();
     fillTween_.kill();
+    // Back to an ordinary overlay: the model stage's picture goes with the screen.
+    if (charModelImage) charModelImage->gameObject().setActive(false);
 }
 
 void CanvasVictory::EnableVictoryBanner(bool isOn) { show(victoryTextObject, isOn); }
@@ -415,6 +421,10 @@ void CanvasVictory::UnlockCongrats() {
     if (ModelIconic* stage = ModelIconic::cur.get()) {
         show(charImageObject, false);
         stage->Enable(true);
+        if (rs::UiImage* model = charModelImage.get()) {
+            if (stage->Picture()) model->setSprite(stage->Picture());
+            model->gameObject().setActive(true);
+        }
     }
     if (UIManager* ui = UIManager::ins.get()) ui->CloseUI<CanvasGamePlay>();
 }

@@ -59,6 +59,7 @@ public:
     rs::Ref<rs::CanvasGroup> okayButtonCanvasGroup;
     rs::Ref<rs::UiImage> charImage;  // the silhouette; its fill shows the progress
     rs::Ref<rs::GameObject> charImageObject;
+    rs::Ref<rs::UiImage> charModelImage;  // shows the model stage's picture in the celebration
     std::vector<rs::AssetRef<rs::Image>> charSpriteList;  // by HumanType
     rs::Ref<rs::Text> charUnlockPercentText;
     rs::Ref<rs::GameObject> charLockButtonObject;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +159,34 @@ TEST_F(RoadsmithRun, HeadlessRunSaysWhatItDid) {
     EXPECT_NE(o.err.find("--levels"), std::string::npos);
     o = run({"check-content"});
     EXPECT_NE(o.out.find(o.exitCode == 0 ? "no problems" : "problem"), std::string::npos) << o.out;
+}
+
+TEST_F(RoadsmithRun, AHeadlessRunPrintsALineAsEachLevelEnds) {
+    const Outcome o = run({"--headless", "--autoplay", "--levels", "3", "--prefs", db()});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::regex line(R"(level (\d+) \((Level_\d+)\): (formula show|drag race|emoji blocks|fat men|walls|ending), )"
+                          R"((won|lost), reward (\d+)\$, money (\d+)\$, \d+\.\d\d s game, \d+\.\d{3} s wall)");
+    std::istringstream lines(o.out);
+    std::string text;
+    std::vector<std::string> kept;
+    while (std::getline(lines, text))
+        if (text.rfind("level ", 0) == 0) kept.push_back(text);
+    ASSERT_EQ(kept.size(), 3u) << o.out;
+    long long money = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(kept[i], m, line)) << kept[i];
+        EXPECT_EQ(std::stoi(m[1]), static_cast<int>(i) + 1) << "levels in the order played, counted as the screen does";
+        EXPECT_EQ(m[4], "won");
+        const long long reward = std::stoll(m[5]), now = std::stoll(m[6]);
+        EXPECT_GE(reward, 100) << "the victory pays at least the plain reward";
+        EXPECT_GE(now, money + reward) << "the money then includes the reward: " << kept[i];
+        money = now;
+    }
+    const Outcome record = run({"prefs", "get", "Data", "--prefs", db()});
+    ASSERT_EQ(record.exitCode, 0) << record.err;
+    EXPECT_EQ(nlohmann::json::parse(record.out).at("money").get<long long>(), money) << "the last line's money is saved";
+    EXPECT_LT(o.out.find(kept.back()), o.out.find("roadsmith: ran")) << "the summary comes last";
 }
 
 TEST_F(RoadsmithRun, AudioOutWritesTheSameAudibleMixOnEveryRun) {

@@ -26,6 +26,7 @@
 #include "game/runner/PlayerCon.h"
 #include "game/screens/CanvasChest.h"
 #include "game/screens/CanvasVictory.h"
+#include "game/track/Zombies.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ TEST(EndingsAutoplay, OnAFatManStreetTheBotKnocksMenOver) {
     ASSERT_TRUE(driver.runUntil(victoryOpen, 60 * 40).conditionMet) << "the street ends in a win";
     int fallen = 0;
     for (const auto& man : EndPlace::cur->fatManTransList)
-        fallen += man->getComponent<FigureStandIn>()->LastTrigger() == "Die" ? 1 : 0;
+        fallen += man->getComponent<FatMan>()->anim->IsInState("Die") ? 1 : 0;
     EXPECT_GE(fallen, 3);
     EXPECT_LT(glm::distance(PlayerCon::ins->transform().position(), EndPlace::cur->fatManStopTrans->transform().position()),
               1e-3f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -102,10 +103,11 @@ TEST_F(Stage, EachSetUpShowsExactlyItsRootAtTheRoadsEndFacingDownTheRoad) {
 TEST_F(Stage, GirlPlacesBeyondTheGirlsStayEmptyAndNoGirlIsUsedTwice) {
     const std::vector<GirlInfo> allGirls = stage->girlInfoList;
     const auto allPlaces = stage->girlFormulaStandPos;
-    ASSERT_GE(allGirls.size(), 6u);
+    ASSERT_GE(allGirls.size(), 3u);
+    ASSERT_GT(allPlaces.size(), allGirls.size()) << "the stage has spare places";
     const struct {
         size_t girls, places;
-    } cases[] = {{6, 6}, {3, 6}, {1, 6}, {0, 6}, {6, 2}};
+    } cases[] = {{3, 6}, {2, 6}, {1, 6}, {0, 6}, {3, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.girls) + " girls, " + std::to_string(c.places) + " places");
         stage->girlInfoList.assign(allGirls.begin(), allGirls.begin() + static_cast<long>(c.girls));
@@ -167,8 +169,12 @@ TEST_F(Stage, TheGirlsJumpsGrowLongerDownTheLine) {
     const auto landedAt = [&](size_t i) {
         return EndPlace::kFireworkDelay + EndPlace::kGirlJumpSeconds + EndPlace::kGirlJumpStagger * static_cast<float>(i);
     };
+    auto state = [&](size_t i) { return stage->currentFormulaGirl[i].animator->CurrentStateName(); };
+    auto dancing = [&](size_t i) { return state(i).rfind("Dance", 0) == 0; };
+    seconds(0.1);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(dancing(i)) << "girl " << i << " waits dancing, not " << state(i);
     // Just after the second girl's landing: the first two stand, the third is still in the air.
-    seconds(landedAt(1) + 0.03);
+    seconds(landedAt(1) + 0.03 - 0.1);
     auto at = [&](size_t i) {
         return glm::distance(stage->currentFormulaGirl[i].gameObject->transform().position(),
                              stage->girlFormulaPostJumpPos[i]->transform().position()) < 1e-3f;
@@ -176,8 +182,11 @@ TEST_F(Stage, TheGirlsJumpsGrowLongerDownTheLine) {
     EXPECT_TRUE(at(0));
     EXPECT_TRUE(at(1));
     EXPECT_FALSE(at(2));
+    EXPECT_TRUE(dancing(0)) << "a landed girl dances again, not " << state(0);
+    EXPECT_EQ(state(2), "Jump") << "the girl in the air plays her jump";
     seconds(landedAt(5) - landedAt(1) + 0.05);
     EXPECT_TRUE(at(2));
+    EXPECT_TRUE(dancing(2)) << state(2);
 }
 
 TEST_F(Stage, TheGradingPutsBothCarsOnThePodiumAndTheWinnerOnTheTopStep) {
@@ -195,7 +204,8 @@ TEST_F(Stage, TheGradingPutsBothCarsOnThePodiumAndTheWinnerOnTheTopStep) {
     stage->PlayerSoloWin();
     seconds(0.6);
     EXPECT_LT(glm::distance(stage->humanTrans->transform().position(), stage->firstPrizePos->transform().position()), 1e-3f);
-    EXPECT_NE(stage->humanAnim->LastTrigger(), "Jump") << "it dances on landing";
+    EXPECT_EQ(stage->humanAnim->CurrentStateName().rfind("Dance", 0), 0u) << "it dances on landing, not "
+                                                                          << stage->humanAnim->CurrentStateName();
 }
 
 // --- Emoji row --------------------------------------------------------------------------------
@@ -318,6 +328,32 @@ TEST_F(Weapons, TwoGunsAndARamBreakFiveWallsGunsFirstThenTheCarStops) {
     EXPECT_EQ(game().money, 50);
     EXPECT_EQ(gun1.transform().parent(), nullptr) << "a spent weapon falls off";
     EXPECT_EQ(car->currentPartList.size(), 3u) << "but stays in the car's part list";
+}
+
+TEST_F(Weapons, ABrokenWallBurstsAndStandsWholeAgainAtTheNextSetUp) {
+    part("Gun", true, false);
+    stage->HandleWall();
+    seconds(0.1);
+    rs::Animator& wall = *stage->wallAnimList[0];
+    ASSERT_TRUE(wall.IsInState("Norm"));
+    std::vector<rs::Transform*> bricks = wall.transform().children();
+    ASSERT_FALSE(bricks.empty());
+    std::vector<rs::Vec3> rest;
+    for (rs::Transform* b : bricks) rest.push_back(b->localPosition());
+    stage->CrashWall(0);
+    seconds(1.0);
+    EXPECT_TRUE(wall.IsInState("Wall"));
+    float moved = 0;
+    for (size_t i = 0; i < bricks.size(); ++i) moved = std::max(moved, glm::distance(bricks[i]->localPosition(), rest[i]));
+    EXPECT_GT(moved, 2.0f) << "the bricks fly apart";
+    EXPECT_TRUE(stage->wallAnimList[1]->IsInState("Norm")) << "the next wall still stands";
+    stage->SetupWall(8);
+    seconds(0.1);
+    EXPECT_TRUE(wall.IsInState("Norm"));
+    for (size_t i = 0; i < bricks.size(); ++i) {
+        EXPECT_LT(glm::distance(bricks[i]->localPosition(), rest[i]), 1e-3f) << "brick " << i;
+        EXPECT_LT(glm::distance(bricks[i]->localEulerAngles(), rs::Vec3(0)), 1e-2f) << "brick " << i << " upright";
+    }
 }
 
 TEST_F(Weapons, APartThatIsBothGunAndRamIsArmedTwiceFirstAsAGun) {

@@ -6,11 +6,13 @@
 
 #include "engine/core/Transform.h"
 #include "engine/services/Services.h"
+#include "game/car/Car.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameContent.h"
 #include "game/core/UIManager.h"
 #include "game/endings/EndPlace.h"
 #include "game/runner/MapTunning.h"
+#include "game/track/Zombies.h"
 #include "game/runner/PlayerCon.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/screens/CanvasVictory.h"
@@ -112,7 +114,7 @@ TEST_F(Endings, SeveralFlagsTakeTheFirstInOrderForBothTheSetUpAndTheRun) {
     map->EndRunning();
     seconds(6.0);
     EXPECT_FALSE(stage->emojiTextObject[0]->activeSelf()) << "the emoji run broke the first block";
-    EXPECT_NE(stage->wallAnimList[0]->LastTrigger(), "Wall") << "no wall was touched";
+    EXPECT_FALSE(stage->wallAnimList[0]->IsInState("Wall")) << "no wall was touched";
 }
 
 TEST_F(Endings, TheEmojiRunBreaksBlocksWhileTheValueReachesTheirThresholds) {
@@ -165,12 +167,14 @@ TEST_F(Endings, ACarWithoutWeaponsStopsAtTheFirstWallAndStillWinsUnpaid) {
     map->EndRunning();
     ASSERT_GE(untilVictory(20.0), 0.0);
     EXPECT_EQ(game().money, 0);
-    EXPECT_EQ(stage->wallAnimList[0]->LastTrigger(), "Norm");
+    EXPECT_TRUE(stage->wallAnimList[0]->IsInState("Norm")) << "the first wall still stands";
     EXPECT_LT(player->transform().position().z, stage->wallTransList[0]->transform().position().z);
 }
 
 TEST_F(Endings, TheFatManRunEndsAtTheStopPointAndKnocksOverTheMenInTheWay) {
     map->isFatManEnd = true;
+    // The player's car, whose collider meets the men's triggers.
+    Car::cur = e.system<GameContent>().instantiate("Sedan", &player->transform()).getComponent<Car>();
     map->SettingUp();
     // One fat man right on the car's line.
     stage->fatManTransList[0]->transform().setPosition(
@@ -178,6 +182,18 @@ TEST_F(Endings, TheFatManRunEndsAtTheStopPointAndKnocksOverTheMenInTheWay) {
     map->EndRunning();
     ASSERT_GE(untilVictory(40.0), 0.0);
     EXPECT_LT(glm::distance(player->transform().position(), stage->fatManStopTrans->transform().position()), 1e-3f);
+    auto man = [&](size_t i) { return stage->fatManTransList[i]->getComponent<FatMan>(); };
+    EXPECT_TRUE(man(0)->anim->IsInState("Die")) << "the man on the car's line fell";
+    int dancing = 0;
+    for (size_t i = 1; i < stage->fatManTransList.size(); ++i) dancing += man(i)->anim->IsInState("Dance2") ? 1 : 0;
+    EXPECT_EQ(dancing, static_cast<int>(stage->fatManTransList.size()) - 1) << "the men beside the line dance on";
+
+    // The next fat-man street stands every man up again, ready to fall.
+    map->SettingUp();
+    seconds(0.5);
+    EXPECT_FALSE(man(0)->isTriifger);
+    EXPECT_TRUE(man(0)->anim->IsInState("Dance2")) << man(0)->anim->CurrentStateName();
+    Car::cur = {};
 }
 
 TEST_F(Endings, ChangingTheCarValueOnAnEmojiMapRecoloursEveryLabelAtOnce) {

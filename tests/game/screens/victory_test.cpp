@@ -3,8 +3,12 @@
 #include <set>
 
 #include "ScreenFixture.h"
+#include "engine/render/Camera.h"
+#include "game/car/ModelIconic.h"
 #include "game/core/CanvasTransit.h"
+#include "game/core/GameContent.h"
 #include "game/core/GrandManager.h"
+#include "game/runner/CameraCon.h"
 #include "game/screens/CanvasChest.h"
 #include "game/screens/CanvasVictory.h"
 
@@ -157,6 +161,59 @@ TEST_F(Victory, EveryThirdWinUnlocksTheNextCharacterAndPutsItIntoUse) {
     EXPECT_TRUE(game().charaterStateList[static_cast<size_t>(HumanType::BadBoi)]);
     EXPECT_FALSE(game().charaterStateList[static_cast<size_t>(HumanType::F1_Racer)]);
     EXPECT_EQ(game().lastUnlockHuman, HumanType::BadBoi);
+}
+
+TEST_F(Victory, TheLevelsCameraGoesOffBehindTheRewardButNotBehindTheChests) {
+    rs::GameObject& rigObject = e.createGameObject("CameraRig");
+    rs::Camera& cam = rigObject.addComponent<rs::Camera>();
+    rigObject.addComponent<CameraCon>().cam = &cam;
+    step();
+    const struct {
+        int keys;
+        bool cameraOn;
+    } cases[] = {{0, false}, {3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("keys " + std::to_string(c.keys));
+        ui->CloseUI<CanvasChest>();
+        ui->CloseUI<CanvasVictory>();
+        cam.setEnabled(true);
+        game().key = c.keys;
+        open();
+        EXPECT_EQ(cam.enabled(), c.cameraOn);
+    }
+}
+
+TEST_F(Victory, TheThirdWinShowsTheNewCharacterIn3DInPlaceOfItsSilhouette) {
+    ModelIconic* stage = e.system<GameContent>().instantiate("ModelIconic").getComponent<ModelIconic>();
+    ASSERT_TRUE(stage && ModelIconic::cur.get() == stage);
+    ASSERT_EQ(stage->models.size(), static_cast<size_t>(kHumanTypeCount)) << "a model per character";
+    step();
+    EXPECT_FALSE(stage->gameObject().activeSelf()) << "hidden until a character is unlocked";
+    const struct {
+        int progressBefore;
+        bool celebrates;
+    } cases[] = {{0, false}, {1, false}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("progress " + std::to_string(c.progressBefore));
+        ui->CloseUI<CanvasVictory>();
+        stage->Hide();
+        game().currentHumanUnlockProgress = c.progressBefore;
+        CanvasVictory* v = open();
+        ASSERT_FALSE(v->charModelImage->gameObject().activeSelf());
+        v->OnCLickNextButton();
+        seconds(CanvasVictory::kAfterPlainReward + CanvasVictory::kFillSeconds + 0.1);
+        EXPECT_EQ(stage->gameObject().activeSelf(), c.celebrates);
+        EXPECT_EQ(v->charModelImage->gameObject().activeSelf(), c.celebrates);
+        EXPECT_EQ(v->charImageObject->activeSelf(), !c.celebrates) << "the model takes the silhouette's place";
+        if (!c.celebrates) continue;
+        EXPECT_EQ(v->charModelImage->sprite.image, stage->Picture()) << "the screen shows the stage camera's picture";
+        ASSERT_TRUE(stage->cam && stage->cam->targetTexture) << "the stage's camera draws into that picture";
+        for (size_t i = 0; i < stage->models.size(); ++i)
+            EXPECT_EQ(stage->models[i]->activeSelf(), static_cast<int>(i) == static_cast<int>(game().curHumanType))
+                << "only the character just unlocked stands there, model " << i;
+        ui->CloseUI<CanvasVictory>();
+        EXPECT_FALSE(v->charModelImage->gameObject().activeSelf()) << "the screen is an ordinary overlay again";
+    }
 }
 
 TEST_F(Victory, AfterTheLastCharacterThePanelIsSkippedAndTheLevelReloads042SecondsAfterTheReward) {
