@@ -1,5 +1,6 @@
 #include "game/car/Car.h"
 #include "game/car/CartPartSO.h"
+#include "game/car/EnginePrime.h"
 #include "game/car/ModelIconic.h"
 #include "game/car/PartHolder.h"
 #include "game/car/Sedan.h"
@@ -13,4 +14,5 @@ void registerCarComponents(rs::ComponentRegistry& r) {
     r.registerComponent<PartHolder>("PartHolder");
     r.registerComponent<CartPartSO>("CartPartSO");
     r.registerComponent<ModelIconic>("ModelIconic");
+    r.registerComponent<EnginePrime>("EnginePrime");
 }
