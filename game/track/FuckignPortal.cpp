@@ -10,10 +10,12 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/track/BonusRoad.h"
+#include "game/track/PickupRules.h"
 
 void FuckignPortal::awake() {
     if (roadObject) roadObject->setActive(false);
     if (enterTrigger) {
+        PickupRules::EnsureTrigger(enterTrigger->gameObject(), triggerCenter, triggerSize);
         rs::Ref<FuckignPortal> self(this);
         enterTrigger->onTrigger.subscribe([self] {
             if (self) self->Trigger();

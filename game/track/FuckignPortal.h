@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 #include "game/core/TriggerUltimate.h"
 
@@ -16,6 +17,9 @@ public:
     rs::Ref<rs::GameObject> gateObject;
     // The relay in the portal's ring.
     rs::Ref<TriggerUltimate> enterTrigger;
+    // The relay's trigger box, made on it when it has no collider.
+    rs::Vec3 triggerCenter{0, 1.2f, 0};
+    rs::Vec3 triggerSize{4.6f, 2.4f, 0.6f};
     float moveSpeed = 2.456789f;
     bool isTrigger = false;
     bool isUpdate = false;
@@ -29,6 +33,8 @@ public:
             .field("endTrans", &FuckignPortal::endTrans)
             .field("gateObject", &FuckignPortal::gateObject)
             .field("enterTrigger", &FuckignPortal::enterTrigger)
+            .field("triggerCenter", &FuckignPortal::triggerCenter)
+            .field("triggerSize", &FuckignPortal::triggerSize)
             .field("moveSpeed", &FuckignPortal::moveSpeed);
     }
 

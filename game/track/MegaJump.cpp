@@ -13,6 +13,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/track/BonusRoad.h"
+#include "game/track/PickupRules.h"
 
 namespace {
 rs::Transform* carrier() {
@@ -24,6 +25,7 @@ rs::Transform* carrier() {
 void MegaJump::awake() {
     if (roadObject) roadObject->setActive(false);
     if (enterTrigger) {
+        PickupRules::EnsureTrigger(enterTrigger->gameObject(), triggerCenter, triggerSize);
         rs::Ref<MegaJump> self(this);
         enterTrigger->onTrigger.subscribe([self] {
             if (self) self->OnPlayerTriggerEnter();

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 #include "game/core/TriggerUltimate.h"
 #include "game/runner/PathHolder.h"
@@ -23,6 +24,9 @@ public:
     rs::Ref<PathHolder> pathHolder;
     // The relay on the road that offers the wings.
     rs::Ref<TriggerUltimate> enterTrigger;
+    // The relay's trigger box, made on it when it has no collider.
+    rs::Vec3 triggerCenter{0, 1.2f, 0};
+    rs::Vec3 triggerSize{4.6f, 2.4f, 0.6f};
     float jumpPower = 2.42f;
     float jumpTime = 0.86f;
     float runSpeedMul = 1.86f;
@@ -39,6 +43,8 @@ public:
             .field("moveTrans", &MegaJump::moveTrans)
             .field("pathHolder", &MegaJump::pathHolder)
             .field("enterTrigger", &MegaJump::enterTrigger)
+            .field("triggerCenter", &MegaJump::triggerCenter)
+            .field("triggerSize", &MegaJump::triggerSize)
             .field("jumpPower", &MegaJump::jumpPower)
             .field("jumpTime", &MegaJump::jumpTime)
             .field("runSpeedMul", &MegaJump::runSpeedMul);
