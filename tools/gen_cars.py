@@ -345,6 +345,19 @@ def driver(m, helmet):
     ]
 
 
+def wing(name, side, m):
+    """A feathered wing hinged at the body's side; the mega jump unfolds it by growing its span."""
+    y = (m["hood_y"] + m["roof_y"]) * 0.5
+    feathers = []
+    for k in range(4):
+        length = 1.3 - 0.22 * k
+        feathers.append(shape("Feather%d" % k, "RoundedBox", [length, 0.06, 0.34], "#FFFFFF" if k % 2 == 0 else "#EAF2FF",
+                              pos=[side * length / 2, 0.08 * k, -0.24 * k], rot=[0, 0, side * (8 + 5 * k)],
+                              radius=0.03))
+    feathers.append(shape("Tip", "Box", [0.3, 0.05, 0.3], "#FFD23F", pos=[side * 1.28, 0.0, 0.05]))
+    return node(name, pos=[side * m["side"], y, -0.1], children=feathers)
+
+
 def decorations(m):
     back = m["rear"] - 0.05
     w = m["width"]
@@ -357,7 +370,7 @@ def decorations(m):
                            pos=[math.sin(a) * 0.17, 0.14, math.cos(a) * 0.17]))
     crown.append(glow("Gem", "Sphere", [0.08, 0.08, 0.08], "#FF3DA6", pos=[0, 0.04, 0.21]))
     return [
-        node("MegaJump", active=False, children=[
+        node("MegaJump", active=False, children=[wing("WingL", -1, m), wing("WingR", 1, m),
             particles("FlameL", "#FFD040FF", "#FF300000", rate=60, speed=4, size=0.35, life=0.35, spread=12,
                       pos=[-w * 0.28, y, back], rot=[-90, 0, 0]),
             particles("FlameR", "#FFD040FF", "#FF300000", rate=60, speed=4, size=0.35, life=0.35, spread=12,

@@ -28,6 +28,7 @@
 #include "game/track/Pixie.h"
 #include "game/track/SprayBottle.h"
 #include "game/track/GateRules.h"
+#include "game/track/JumpsBot.h"
 #include "game/track/Shield.h"
 
 namespace {
@@ -45,6 +46,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     engine.system<rs::Screen>();
     chooseSide = [this](const PlayerCon& player, double time) { return ChooseGates(player, time); };
     // What the bot can do beyond the road and the end screens, asked in this order (addSkill).
+    addSkill(MakeJumpsBot());
 }
 
 Autoplayer::~Autoplayer() = default;
