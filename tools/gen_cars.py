@@ -31,7 +31,7 @@ CAR_CLASS = {"Sedan": "Sedan", "Truck": "Car", "Bike": "Bike", "OptimusPrime": "
              "Porsche": "Car", "Jeep": "Car", "Lamboghini": "Lamboghini"}
 # Special-body classes the game registers so far; the others fall back to the plain car (their
 # extra nodes are in the model already).
-REGISTERED_VARIANTS = {"Sedan"}
+REGISTERED_VARIANTS = {"Sedan", "Bike", "OptimusPrime", "Lamboghini"}
 
 TIRE = "#25252B"
 RIM = "#B9BDC6"
@@ -722,7 +722,11 @@ def part_template(n):
     if flags.get("isGun"):
         fields["isGun"] = True
         fields["gunRoots"] = muzzles
-    return node("Part_%d" % n, comps=[{"type": "VehiclePart", "fields": fields}], children=ch)
+    cls = "VehiclePart"
+    if kind_of(n) == "ChainWheel":
+        cls = "LamboghiniChainWheel"
+        fields["miniWheelTransList"] = ["Mini%d" % k for k in range(3)]
+    return node("Part_%d" % n, comps=[{"type": cls, "fields": fields}], children=ch)
 
 
 def holder_template(n):

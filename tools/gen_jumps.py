@@ -103,18 +103,17 @@ def side_jump_row(path, name, g):
 
 def cloud(name, x, y, z, s):
     return node(name, (x, y, z), children=[
-        node("A", (0, 0, 0), [shape("Sphere", (1.4 * s, 0.8 * s, 1.4 * s), CLOUD, segments=10)]),
-        node("B", (0.7 * s, 0.1, 0.3 * s), [shape("Sphere", (1.0 * s, 0.7 * s, 1.0 * s), CLOUD_SHADE, segments=10)]),
-        node("C", (-0.7 * s, 0.05, -0.2 * s), [shape("Sphere", (1.1 * s, 0.7 * s, 1.1 * s), CLOUD, segments=10)]),
+        node("A", (0, 0, 0), [shape("Sphere", (2.0 * s, 0.9 * s, 2.2 * s), CLOUD, segments=10)]),
+        node("B", (0.8 * s, 0.15, 0.4 * s), [shape("Sphere", (1.3 * s, 0.8 * s, 1.4 * s), CLOUD_SHADE, segments=10)]),
     ])
 
 
 def sky_road(length, coins):
     """A road of clouds with a line of coins along its middle and a few in the side lanes."""
     out = []
-    for k in range(int(length // 2.5) + 1):
-        z = k * 2.5
-        for j, x in enumerate((-1.6, 0.0, 1.6)):
+    for k in range(int(length // 3.4) + 1):
+        z = k * 3.4
+        for j, x in enumerate((-1.7, 0.0, 1.7)):
             out.append(cloud(f"Cloud{k}_{j}", x, -0.45, z, 1.3 + 0.25 * ((k + j) % 2)))
     for k, (x, z) in enumerate(coins):
         out.append(node(f"Coin{k}", (x, 0, z), [comp("Money", value=100)], children=looks.coin_look()))
@@ -163,7 +162,7 @@ def mega_jump_row(path, name, g):
     ])
 
 
-def portal_ring(radius, segments=20):
+def portal_ring(radius, segments=16):
     out = []
     for k in range(segments):
         a = 2 * math.pi * k / segments

@@ -718,12 +718,10 @@ def jump_levels():
         "Level_43": [
             P(12, "money2", left=("Addictive", 40), right=("Subtract", 30)),
             P(24, "jumppad", x=-1.2),
-            P(42, "portal"),
+            P(42, "coins", x=1.2, count=3, value=100),
             P(56, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=-30, red=True)),
             P(70, "megajump"),
-            P(82, "coins", x=-1.2, count=3, value=100),
             P(116, "money2", left=("Multiple", 2), right=("Subtract", 60)),
-            P(130, "body2", left=("Multiple", 1.3), right=("Divide", 1.5)),
             P(144, "money", x=1.2, formula=("Addictive", 50)),
         ],
         "Level_44": [
@@ -735,16 +733,27 @@ def jump_levels():
             P(110, "jumppad", x=1.2),
             P(128, "money2", left=("Multiple", 1.5), right=("Subtract", 40)),
         ],
+        # After the trade for the chain-wheel car: its chain wheels on the road.
+        "Level_45": [
+            P(14, "part", x=0, place="Part_128", value=80),
+            P(30, "money2", left=("Addictive", 40), right=("Subtract", 30)),
+            P(44, "jumppad", x=-1.2),
+            P(62, "body2", left=("Multiple", 1.3), right=("Divide", 1.5)),
+            P(76, "portal"),
+            P(92, "money", x=1.2, formula=("Multiple", 1.5)),
+            P(106, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=-20, red=True)),
+        ],
     }
     layouts = [
-        dict(name="Level_39", kind="MapTunning", length=150.0, ground="#8ACB6A", seed=139, fields={}),
-        dict(name="Level_40", kind="MapTunning", length=140.0, ground="#E4CF96", seed=140, fields={}),
-        dict(name="Level_41", kind="MapTunning", length=125.0, ground="#84C765", seed=141, fields={}),
-        dict(name="Level_42", kind="MapFormula", length=120.0, ground="#8ACB6A", seed=142, fields={}),
-        dict(name="Level_43", kind="MapTunning", length=160.0, ground="#E4CF96", seed=143,
+        dict(name="Level_39", kind="MapTunning", length=151.0, ground="#8ACB6A", seed=139, fields={}),
+        dict(name="Level_40", kind="MapTunning", length=141.0, ground="#E4CF96", seed=140, fields={}),
+        dict(name="Level_41", kind="MapTunning", length=127.0, ground="#84C765", seed=141, fields={}),
+        dict(name="Level_42", kind="MapFormula", length=121.0, ground="#8ACB6A", seed=142, fields={}),
+        dict(name="Level_43", kind="MapTunning", length=163.0, ground="#E4CF96", seed=143,
              fields={"isSellCar": True, "newCarType": "OptimusPrime"}),
-        dict(name="Level_44", kind="MapTunning", length=142.0, ground="#84C765", seed=144,
+        dict(name="Level_44", kind="MapTunning", length=143.0, ground="#84C765", seed=144,
              fields={"isSellCar": True, "newCarType": "Lamboghini"}),
+        dict(name="Level_45", kind="MapTunning", length=128.0, ground="#8ACB6A", seed=145, fields={}),
     ]
     TRACKS.update(tracks)
     return layouts

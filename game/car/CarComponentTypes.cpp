@@ -1,4 +1,5 @@
 #include "game/car/Car.h"
+#include "game/car/CarVariants.h"
 #include "game/car/CartPartSO.h"
 #include "game/car/EnginePrime.h"
 #include "game/car/ModelIconic.h"
@@ -15,4 +16,9 @@ void registerCarComponents(rs::ComponentRegistry& r) {
     r.registerComponent<CartPartSO>("CartPartSO");
     r.registerComponent<ModelIconic>("ModelIconic");
     r.registerComponent<EnginePrime>("EnginePrime");
+    r.registerComponent<Bike>("Bike");
+    r.registerComponent<Lamboghini>("Lamboghini");
+    r.registerComponent<LamboghiniChainWheel>("LamboghiniChainWheel");
+    r.registerComponent<OptimusPrime>("OptimusPrime");
+    r.registerComponent<OptimusTailPart>("OptimusTailPart");
 }
