@@ -351,11 +351,38 @@ def wing(name, side, m):
     feathers = []
     for k in range(4):
         length = 1.3 - 0.22 * k
-        feathers.append(shape("Feather%d" % k, "RoundedBox", [length, 0.06, 0.34], "#FFFFFF" if k % 2 == 0 else "#EAF2FF",
+        feathers.append(shape("Feather%d" % k, "RoundedBox", [length, 0.06, 0.34], "#FFF6C8" if k % 2 == 0 else "#9FD8FF",
                               pos=[side * length / 2, 0.08 * k, -0.24 * k], rot=[0, 0, side * (8 + 5 * k)],
                               radius=0.03))
     feathers.append(shape("Tip", "Box", [0.3, 0.05, 0.3], "#FFD23F", pos=[side * 1.28, 0.0, 0.05]))
     return node(name, pos=[side * m["side"], y, -0.1], children=feathers)
+
+
+def tail_model(m):
+    """The towed tail: a box trailer on four wheels that hangs from the truck's tail pivot."""
+    r, y0 = m["radius"], -m["tail_pivot"][1]
+    length, w = 4.2, 2.0
+    z0 = -0.4 - length / 2
+    parts = [
+        paint("Box", "RoundedBox", [w, 1.5, length], "#E8E8EC", pos=[0, y0 + r + 1.15, z0], radius=0.1),
+        shape("Stripe", "Box", [w + 0.02, 0.22, length * 0.9], m.get("accent", "#2C5BE0"), pos=[0, y0 + r + 0.85, z0]),
+        shape("Bed", "Box", [w - 0.2, 0.22, length], DARK, pos=[0, y0 + r + 0.3, z0]),
+        shape("Drawbar", "Box", [0.2, 0.14, 0.8], DARK, pos=[0, 0, -0.3]),
+        glow("LampL", "Box", [0.3, 0.12, 0.05], "#FF3030", pos=[-0.7, y0 + r + 0.45, z0 - length / 2 - 0.02]),
+        glow("LampR", "Box", [0.3, 0.12, 0.05], "#FF3030", pos=[0.7, y0 + r + 0.45, z0 - length / 2 - 0.02]),
+    ]
+    tires, roots, right = [], [], []
+    for name, x, z in (("FL", -0.85, z0 + 1.1), ("FR", 0.85, z0 + 1.1), ("RL", -0.85, z0 - 1.2), ("RR", 0.85, z0 - 1.2)):
+        parts.append(node("Wheel" + name, pos=[x, y0, z], children=[
+            node("Tire", pos=[0, r, 0], scale=[1, 1, 1] if x > 0 else [-1, 1, 1],
+                 children=[wheel_model("Wheel", 2 * r, 0.36, 1)])]))
+        tires.append("Wheel" + name)
+        roots.append("Wheel%s/Tire" % name)
+        right.append(x > 0)
+    at = "Body/TailPivot/Tail/"  # node fields are paths from the car's root
+    fields = {"vehiclePartType": "NULLLLLLLLLLLLLLLLLLLLLLLLL", "rend": at + "Box", "tireTransList": [at + t for t in tires],
+              "tireRootTransList": [at + t for t in roots], "isRightTire": right}
+    return node("Tail", comps=[{"type": "OptimusTailPart", "fields": fields}], children=parts)
 
 
 def decorations(m):
@@ -533,7 +560,7 @@ def car_template(car_type):
         fields["bikeHandle"] = "Body/Handle"
         fields["bikeFrontTrans"] = "FrontAssembly"
     if car_type == "OptimusPrime":
-        body_children.append(node("TailPivot", pos=m["tail_pivot"]))
+        body_children.append(node("TailPivot", pos=m["tail_pivot"], children=[tail_model(m)]))
     if cls == "OptimusPrime":
         fields["tailPivotTrans"] = "Body/TailPivot"
     root = node(car_type, comps=[{"type": cls, "fields": fields}], children=root_children)

@@ -227,6 +227,13 @@ float LamboghiniChainWheel::ScrollSpeed() const { return material ? material->ge
 
 // --- OptimusPrime and its tail ---------------------------------------------------------------
 
+void OptimusPrime::start() {
+    Car::start();
+    if (!tailPivotTrans) return;
+    for (OptimusTailPart* tail : tailPivotTrans->getComponentsInChildren<OptimusTailPart>())
+        if (!isTailAvailable) Merge(*tail);
+}
+
 void OptimusPrime::Merge(OptimusTailPart& tail) {
     isTailAvailable = true;
     optimusTailPart = rs::Ref<OptimusTailPart>(&tail);

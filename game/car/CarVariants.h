@@ -77,6 +77,8 @@ public:
         f.inherit<Car>().field("tailPivotTrans", &OptimusPrime::tailPivotTrans);
     }
 
+    // Links the tail the model tows, if it has one.
+    void start() override;
     void HandleCarValue() override;
     void RotateCar(float tarSide, float curSide) override;
     void ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) override;

@@ -163,9 +163,30 @@ TEST_F(Variants, TheTailSwingsAgainstTheYawByAThird) {
     }
 }
 
+TEST_F(Variants, TheShippedTailTruckTowsALinkedTailThatSwapsWheelsWithIt) {
+    OptimusPrime* truck = content.instantiate("OptimusPrime").getComponent<OptimusPrime>();
+    Car::cur = rs::Ref<Car>(truck);
+    e.runFrames(1);
+    ASSERT_TRUE(truck->isTailAvailable) << "the tail is linked when the truck starts";
+    OptimusTailPart& tail = *truck->optimusTailPart;
+    ASSERT_EQ(tail.tireRootTransList.size(), 4u);
+    const std::vector<rs::Ref<rs::GameObject>> oldTailWheels = tail.tireRootTransList;
+    auto set = tireSet(VehiclePartType::Part_10);
+    truck->ReplaceTire(set);
+    seconds(2.0);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(truck->tireRootTransList[i], set[i]);
+        EXPECT_NE(tail.tireRootTransList[i], oldTailWheels[i]) << "tail wheel " << i << " is a new copy";
+        EXPECT_FALSE(oldTailWheels[i]->activeSelf()) << "the old tail wheel shrank away";
+        EXPECT_NEAR(std::abs(tail.tireRootTransList[i]->transform().localScale().x), 1.0f, 1e-4f);
+        EXPECT_DOUBLE_EQ(tail.tireTweenList[i].timeScale(), 1.0) << "and spins";
+    }
+}
+
 TEST_F(Variants, AnUnlinkedTailTruckSwapsOnlyItsOwnFourWheels) {
     OptimusPrime* truck = content.instantiate("OptimusPrime").getComponent<OptimusPrime>();
     Car::cur = rs::Ref<Car>(truck);
+    truck->tailPivotTrans = {};  // a truck without its tail
     e.runFrames(1);
     EXPECT_FALSE(truck->isTailAvailable);
     const size_t before = e.findObjectsOfType<VehiclePart>(true).size();

@@ -253,3 +253,47 @@ TEST(Jumps, TheFinishedPortalRideIgnoresTheFinger) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Jumps, ASideRoadPadRollsTheCarOntoItsWallUntilTheFinishMarkThenBack) {
+    struct Case {
+        const char* what;
+        bool left;
+        float wantRoll;  // the car's up on the side road points across, towards the main road
+    };
+    const Case cases[] = {{"a left jump", true, 1.0f}, {"a right jump", false, -1.0f}};
+    for (const Case& c : cases) {
+        Rig t;
+        FuckingSideRoadJumpPad* pad = nullptr;
+        {
+            rs::Engine::AwakeBatch batch(t.e);
+            rs::GameObject& root = t.at("SidePad", {0, 0, 4});
+            pad = &root.addComponent<FuckingSideRoadJumpPad>();
+            pad->isLeftSideJump = c.left;
+            pad->targetPos = &t.at("Target", {c.left ? -3.5f : 3.5f, 1.3f, 0}, &root);
+            pad->finishPos = &t.at("Finish", {0, 0, 14}, &root);
+        }
+        t.seconds(1.0);
+        ASSERT_TRUE(pad->IsOnSideRoad()) << c.what;
+        t.seconds(0.5);
+        const rs::Transform& car = t.car->transform();
+        EXPECT_NEAR(car.localPosition().x, c.left ? -3.5f : 3.5f, 1e-3f) << c.what << ": on the wall";
+        EXPECT_NEAR(car.localPosition().y, 1.3f, 1e-3f) << c.what;
+        EXPECT_NEAR(car.up().x, c.wantRoll, 1e-3f) << c.what << ": turned by 90 degrees";
+        EXPECT_FALSE(t.p->isMovable) << c.what << ": no steering on the side road";
+        EXPECT_NEAR(t.p->curRunTween.timeScale(), 0.728, 1e-6) << c.what << ": at 72.8% speed";
+        // The finish mark is 18 m from the start: back on the road once the controller passes it.
+        const float z = t.z();
+        t.seconds((18.0f - z) / (3.42f * 0.728f) - 0.2);
+        EXPECT_TRUE(pad->IsOnSideRoad()) << c.what << ": until the finish mark";
+        t.seconds(0.8);
+        EXPECT_FALSE(pad->IsOnSideRoad()) << c.what;
+        EXPECT_NEAR(car.localPosition().y, 0.0f, 1e-3f) << c.what << ": back on the road";
+        EXPECT_NEAR(car.up().y, 1.0f, 1e-3f) << c.what << ": upright";
+        EXPECT_TRUE(t.p->isMovable) << c.what;
+        EXPECT_NEAR(t.p->curRunTween.timeScale(), 1.0, 1e-6) << c.what;
+    }
+}
+
+}  // namespace
