@@ -17,6 +17,7 @@ void registerCarComponents(rs::ComponentRegistry& r) {
     r.registerComponent<ModelIconic>("ModelIconic");
     r.registerComponent<EnginePrime>("EnginePrime");
     r.registerComponent<Bike>("Bike");
+    r.registerComponent<BikeFrontWheelCap>("BikeFrontWheelCap");
     r.registerComponent<Lamboghini>("Lamboghini");
     r.registerComponent<LamboghiniChainWheel>("LamboghiniChainWheel");
     r.registerComponent<OptimusPrime>("OptimusPrime");

@@ -12,6 +12,8 @@
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/core/GameContent.h"
 #include "game/core/Variables.h"
+#include "game/runner/MapInstance.h"
+#include "game/runner/MapSoloQueue.h"
 #include "game/runner/CameraCon.h"
 #include "game/track/ProjectileManager.h"
 
@@ -126,6 +128,63 @@ void Bike::ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
     for (size_t i = 2; i < list.size() && i < 4; ++i)
         if (list[i]) list[i]->setActive(false);
     Car::ReplaceTire({list.begin(), list.begin() + static_cast<long>(std::min<size_t>(2, list.size()))});
+}
+
+// --- Front wheel cap -------------------------------------------------------------------------
+
+void BikeFrontWheelCap::InstaLock(Car& car) {
+    if (!data) data = CarPartDetail{};
+    auto* bike = dynamic_cast<Bike*>(&car);
+    if (!bike || !bike->bikeHandle) return;
+    rs::Transform& t = transform();
+    t.setParent(&bike->bikeHandle->transform(), true);
+    t.setLocalPosition(data->localPosition);
+    t.setLocalEulerAngles(data->localRotation);
+    t.setLocalScale(data->localScale);
+}
+
+void BikeFrontWheelCap::AttachToCar() {
+    Car* car = nullptr;
+    if (isRIvalPArt) {
+        auto* duel = dynamic_cast<MapSoloQueue*>(MapInstance::Cur.get());
+        if (Car* rival = duel ? duel->opponentCar.get() : nullptr) InstaLock(*rival);
+        return;
+    }
+    car = Car::cur.get();
+    auto* bike = dynamic_cast<Bike*>(car);
+    if (!bike || !bike->bikeHandle) return;
+    if (!data) data = CarPartDetail{};
+    bike->AssignPartInfo(*this);
+    rs::Ref<BikeFrontWheelCap> self(this);
+    rs::Ref<Bike> target(bike);
+    auto land = [self, target] {
+        if (!self || !target || !target->bikeHandle) return;
+        rs::Transform& t = self->transform();
+        ExtensionMethodUltimate::SetParentWithMultiParetn(t, target->bikeHandle->transform(), true);
+        const CarPartDetail d = self->Cpd();
+        rs::TweenManager& tm = self->engine().system<rs::TweenManager>();
+        tm.moveLocal(t, d.localPosition, kLandSeconds).setEase(rs::Ease::InQuad);
+        tm.rotate(t, rs::quatFromEuler(d.localRotation), kLandSeconds, rs::TweenSpace::Local).setEase(rs::Ease::InQuint);
+        tm.scale(t, d.localScale, kLandSeconds).setEase(rs::Ease::InQuad).onComplete([self, target] {
+            if (!self || !target) return;
+            target->ActionOnAddPArt(self->vehiclePartType);
+            if (ProjectileManager::ins)
+                ProjectileManager::ins->Pop(ProjectileType::RayFlare,
+                                            self->transform().position() + self->offsetToRoot * target->GetBodyMul());
+            if (AudioManager::ins) {
+                AudioManager::ins->PlaySound(SoundType::AttachItem);
+                AudioManager::ins->MakeVibrate(rs::HapticKind::MediumImpact);
+            }
+        });
+    };
+    rs::Transform* showcase = CameraCon::ShowcaseAnchor();
+    if (!showcase) return land();
+    transform().setParent(showcase, true);
+    rs::TweenManager& tweens = engine().system<rs::TweenManager>();
+    tweens.moveLocal(transform(), rs::Vec3(0), kShowcaseSeconds).setEase(rs::Ease::OutSine);
+    tweens.rotate(transform(), rs::Quat(1, 0, 0, 0), kShowcaseSeconds, rs::TweenSpace::Local)
+        .setEase(rs::Ease::OutSine)
+        .onComplete(land);
 }
 
 // --- Lamboghini and its chain wheels ---------------------------------------------------------

@@ -24,6 +24,15 @@ public:
     void ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) override;
 };
 
+// A cap for the bike's front wheel: it rides on the handlebar, not the body.
+class BikeFrontWheelCap : public VehiclePart {
+public:
+    static void describe(rs::FieldList<BikeFrontWheelCap>& f) { f.inherit<VehiclePart>(); }
+
+    void AttachToCar() override;
+    void InstaLock(Car& car) override;
+};
+
 class LamboghiniChainWheel;
 
 // Its rear wheels can give way to a pair of chain wheels (tracks) that spin on their own.

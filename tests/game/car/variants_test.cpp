@@ -86,6 +86,29 @@ TEST_F(Variants, TheBikeSteersWithItsHandlebarAndTheFrontWheelFollows) {
     EXPECT_NEAR(bike->bikeFrontTrans->transform().position().y, 0.0f, 1e-4f) << "on the ground";
 }
 
+TEST_F(Variants, AFrontWheelCapRidesTheHandlebarAndTurnsWithIt) {
+    Bike* bike = content.instantiate("Bike").getComponent<Bike>();
+    Car::cur = rs::Ref<Car>(bike);
+    e.runFrames(1);
+    struct Case {
+        const char* what;
+        bool animated;
+        size_t wantParts;  // a pick-up counts the part; an instant lock does not count it again
+    };
+    for (const Case& c : {Case{"picked up", true, 1}, Case{"locked at once", false, 1}}) {
+        rs::GameObject& o = e.createGameObject("Cap");
+        BikeFrontWheelCap& cap = o.addComponent<BikeFrontWheelCap>();
+        CarPartDetail d;
+        d.localPosition = {0, 0.1f, 0.2f};
+        cap.FetchData(d);
+        c.animated ? cap.AttachToCar() : cap.InstaLock(*bike);
+        seconds(1.5);
+        EXPECT_EQ(o.transform().parent(), &bike->bikeHandle->transform()) << c.what;
+        EXPECT_NEAR(glm::distance(o.transform().localPosition(), d.localPosition), 0.0f, 1e-3f) << c.what;
+        EXPECT_EQ(bike->CurrentParts().size(), c.wantParts) << c.what;
+    }
+}
+
 TEST_F(Variants, EitherChainWheelFitsBothOnTheirOwnRearWheels) {
     for (VehiclePartType picked : {VehiclePartType::Part_128, VehiclePartType::Part_129}) {
         Lamboghini* car = content.instantiate("Lamboghini").getComponent<Lamboghini>();
