@@ -731,11 +731,12 @@ def part_model(n):
         ch.append(shape("Skull", "RoundedBox", [0.5, 0.35, 0.3], a, pos=[0, 0.25, 0.1], radius=0.1))
         flags["isWallDestructible"] = True
     elif kind == "ChainWheel":
-        ch.append(shape("Track", "RoundedBox", [0.36, 0.7, 1.3], TIRE, radius=0.3))
-        for k, z in enumerate((-0.4, 0.0, 0.4)):
+        # Wider than a tire, so the tracks show beside the body.
+        ch.append(shape("Track", "RoundedBox", [0.52, 0.8, 1.45], TIRE, radius=0.32))
+        for k, z in enumerate((-0.45, 0.0, 0.45)):
             ch.append(node("Mini%d" % k, pos=[0, 0, z], children=[
-                shape("Disc", "Cylinder", [0.4, 0.38, 0.4], RIM, rot=[0, 0, 90]),
-                shape("Spoke", "Box", [0.4, 0.34, 0.06], HUB)]))
+                shape("Disc", "Cylinder", [0.44, 0.54, 0.44], RIM, rot=[0, 0, 90]),
+                shape("Spoke", "Box", [0.56, 0.38, 0.07], HUB)]))
     main = ch[0]["name"]
     if kind == "TireSet":
         main = "Wheel/Tire"
