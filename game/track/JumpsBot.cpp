@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -31,19 +32,33 @@ private:
     void wrapChooser(Autoplayer& bot) {
         wrapped_ = true;
         auto previous = bot.chooseSide;
-        rs::Engine& engine = bot.engine();
-        bot.chooseSide = [previous, &engine](const PlayerCon& player, double time) {
-            if (const auto aim = jumpLine(engine, player)) return *aim;
+        bot.chooseSide = [this, previous, &bot](const PlayerCon& player, double time) {
+            if (const auto aim = jumpLine(bot.engine(), player)) return *aim;
             return previous ? previous(player, time) : Autoplayer::GentleWeave(player, time);
         };
     }
 
+    // The level's jump features, gathered once per level (they stay in the level).
+    void gather(rs::Engine& engine, const PlayerCon& player) {
+        if (level_.get() == &player) return;
+        level_ = rs::Ref<const PlayerCon>(&player);
+        pads_.clear();
+        sidePads_.clear();
+        megas_.clear();
+        portals_.clear();
+        for (JumpPad* pad : engine.findObjectsOfType<JumpPad>(true)) pads_.emplace_back(pad);
+        for (FuckingSideRoadJumpPad* pad : engine.findObjectsOfType<FuckingSideRoadJumpPad>(true)) sidePads_.emplace_back(pad);
+        for (MegaJump* m : engine.findObjectsOfType<MegaJump>(true)) megas_.emplace_back(m);
+        for (FuckignPortal* p : engine.findObjectsOfType<FuckignPortal>(true)) portals_.emplace_back(p);
+    }
+
     // The line to hold for a feature ahead, or none.
-    static std::optional<float> jumpLine(rs::Engine& engine, const PlayerCon& player) {
-        for (const MegaJump* m : engine.findObjectsOfType<MegaJump>())
-            if (m->IsFlying()) return 0.0f;  // the sky road's coins run down its middle
-        for (const FuckignPortal* p : engine.findObjectsOfType<FuckignPortal>())
-            if (p->IsRiding()) return 0.0f;
+    std::optional<float> jumpLine(rs::Engine& engine, const PlayerCon& player) {
+        gather(engine, player);
+        for (const auto& m : megas_)
+            if (m && m->IsFlying()) return 0.0f;  // the sky road's coins run down its middle
+        for (const auto& p : portals_)
+            if (p && p->IsRiding()) return 0.0f;
         const rs::Vec3 at = player.transform().position();
         std::optional<float> best;
         float nearest = kLookAhead;
@@ -54,12 +69,12 @@ private:
             nearest = ahead;
             best = p.x - at.x;
         };
-        for (const JumpPad* pad : engine.findObjectsOfType<JumpPad>())
-            if (!pad->isTriiger) consider(pad->transform());
-        for (const FuckingSideRoadJumpPad* pad : engine.findObjectsOfType<FuckingSideRoadJumpPad>())
-            if (!pad->isTriiger) consider(pad->transform());
-        for (const FuckignPortal* portal : engine.findObjectsOfType<FuckignPortal>())
-            if (!portal->isTrigger && portal->gateObject && portal->gateObject->activeInHierarchy())
+        for (const auto& pad : pads_)
+            if (pad && !pad->isTriiger) consider(pad->transform());
+        for (const auto& pad : sidePads_)
+            if (pad && !pad->isTriiger) consider(pad->transform());
+        for (const auto& portal : portals_)
+            if (portal && !portal->isTrigger && portal->gateObject && portal->gateObject->activeInHierarchy())
                 consider(portal->gateObject->transform());
         return best;
     }
@@ -78,6 +93,11 @@ private:
 
     bool wrapped_ = false;
     double offerSeen_ = -1.0;
+    rs::Ref<const PlayerCon> level_;
+    std::vector<rs::Ref<JumpPad>> pads_;
+    std::vector<rs::Ref<FuckingSideRoadJumpPad>> sidePads_;
+    std::vector<rs::Ref<MegaJump>> megas_;
+    std::vector<rs::Ref<FuckignPortal>> portals_;
 };
 
 }  // namespace
