@@ -128,6 +128,7 @@ std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& fo
     std::vector<rs::ContentIssue> issues = templates.check();
     RoadRuleLimits limits;
     limits.steerClamp = PlayerCon().MoveClmap;
+    limits.runSpeed = PlayerCon().moveForwardSpeed;
     for (const std::string& car : registry.cars)
         if (const rs::Template* t = templates.find(car))
             for (const rs::TemplateComponent& c : t->root.components)
