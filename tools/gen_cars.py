@@ -31,7 +31,7 @@ CAR_CLASS = {"Sedan": "Sedan", "Truck": "Car", "Bike": "Bike", "OptimusPrime": "
              "Porsche": "Car", "Jeep": "Car", "Lamboghini": "Lamboghini"}
 # Special-body classes the game registers so far; the others fall back to the plain car (their
 # extra nodes are in the model already).
-REGISTERED_VARIANTS = {"Sedan"}
+REGISTERED_VARIANTS = {"Sedan", "Bike", "OptimusPrime", "Lamboghini"}
 
 TIRE = "#25252B"
 RIM = "#B9BDC6"
@@ -345,6 +345,46 @@ def driver(m, helmet):
     ]
 
 
+def wing(name, side, m):
+    """A feathered wing hinged at the body's side; the mega jump unfolds it by growing its span."""
+    y = (m["hood_y"] + m["roof_y"]) * 0.5
+    feathers = []
+    for k in range(4):
+        length = 1.3 - 0.22 * k
+        feathers.append(shape("Feather%d" % k, "RoundedBox", [length, 0.06, 0.34], "#FFF6C8" if k % 2 == 0 else "#9FD8FF",
+                              pos=[side * length / 2, 0.08 * k, -0.24 * k], rot=[0, 0, side * (8 + 5 * k)],
+                              radius=0.03))
+    feathers.append(shape("Tip", "Box", [0.3, 0.05, 0.3], "#FFD23F", pos=[side * 1.28, 0.0, 0.05]))
+    return node(name, pos=[side * m["side"], y, -0.1], children=feathers)
+
+
+def tail_model(m):
+    """The towed tail: a box trailer on four wheels that hangs from the truck's tail pivot."""
+    r, y0 = m["radius"], -m["tail_pivot"][1]
+    length, w = 4.2, 2.0
+    z0 = -0.4 - length / 2
+    parts = [
+        paint("Box", "RoundedBox", [w, 1.5, length], "#E8E8EC", pos=[0, y0 + r + 1.15, z0], radius=0.1),
+        shape("Stripe", "Box", [w + 0.02, 0.22, length * 0.9], m.get("accent", "#2C5BE0"), pos=[0, y0 + r + 0.85, z0]),
+        shape("Bed", "Box", [w - 0.2, 0.22, length], DARK, pos=[0, y0 + r + 0.3, z0]),
+        shape("Drawbar", "Box", [0.2, 0.14, 0.8], DARK, pos=[0, 0, -0.3]),
+        glow("LampL", "Box", [0.3, 0.12, 0.05], "#FF3030", pos=[-0.7, y0 + r + 0.45, z0 - length / 2 - 0.02]),
+        glow("LampR", "Box", [0.3, 0.12, 0.05], "#FF3030", pos=[0.7, y0 + r + 0.45, z0 - length / 2 - 0.02]),
+    ]
+    tires, roots, right = [], [], []
+    for name, x, z in (("FL", -0.85, z0 + 1.1), ("FR", 0.85, z0 + 1.1), ("RL", -0.85, z0 - 1.2), ("RR", 0.85, z0 - 1.2)):
+        parts.append(node("Wheel" + name, pos=[x, y0, z], children=[
+            node("Tire", pos=[0, r, 0], scale=[1, 1, 1] if x > 0 else [-1, 1, 1],
+                 children=[wheel_model("Wheel", 2 * r, 0.36, 1)])]))
+        tires.append("Wheel" + name)
+        roots.append("Wheel%s/Tire" % name)
+        right.append(x > 0)
+    at = "Body/TailPivot/Tail/"  # node fields are paths from the car's root
+    fields = {"vehiclePartType": "NULLLLLLLLLLLLLLLLLLLLLLLLL", "rend": at + "Box", "tireTransList": [at + t for t in tires],
+              "tireRootTransList": [at + t for t in roots], "isRightTire": right}
+    return node("Tail", comps=[{"type": "OptimusTailPart", "fields": fields}], children=parts)
+
+
 def decorations(m):
     back = m["rear"] - 0.05
     w = m["width"]
@@ -357,7 +397,7 @@ def decorations(m):
                            pos=[math.sin(a) * 0.17, 0.14, math.cos(a) * 0.17]))
     crown.append(glow("Gem", "Sphere", [0.08, 0.08, 0.08], "#FF3DA6", pos=[0, 0.04, 0.21]))
     return [
-        node("MegaJump", active=False, children=[
+        node("MegaJump", active=False, children=[wing("WingL", -1, m), wing("WingR", 1, m),
             particles("FlameL", "#FFD040FF", "#FF300000", rate=60, speed=4, size=0.35, life=0.35, spread=12,
                       pos=[-w * 0.28, y, back], rot=[-90, 0, 0]),
             particles("FlameR", "#FFD040FF", "#FF300000", rate=60, speed=4, size=0.35, life=0.35, spread=12,
@@ -524,7 +564,7 @@ def car_template(car_type):
         fields["bikeHandle"] = "Body/Handle"
         fields["bikeFrontTrans"] = "FrontAssembly"
     if car_type == "OptimusPrime":
-        body_children.append(node("TailPivot", pos=m["tail_pivot"]))
+        body_children.append(node("TailPivot", pos=m["tail_pivot"], children=[tail_model(m)]))
     if cls == "OptimusPrime":
         fields["tailPivotTrans"] = "Body/TailPivot"
     root = node(car_type, comps=[{"type": cls, "fields": fields}], children=root_children)
@@ -695,11 +735,12 @@ def part_model(n):
         ch.append(shape("Skull", "RoundedBox", [0.5, 0.35, 0.3], a, pos=[0, 0.25, 0.1], radius=0.1))
         flags["isWallDestructible"] = True
     elif kind == "ChainWheel":
-        ch.append(shape("Track", "RoundedBox", [0.36, 0.7, 1.3], TIRE, radius=0.3))
-        for k, z in enumerate((-0.4, 0.0, 0.4)):
+        # Wider than a tire, so the tracks show beside the body.
+        ch.append(shape("Track", "RoundedBox", [0.52, 0.8, 1.45], TIRE, radius=0.32))
+        for k, z in enumerate((-0.45, 0.0, 0.45)):
             ch.append(node("Mini%d" % k, pos=[0, 0, z], children=[
-                shape("Disc", "Cylinder", [0.4, 0.38, 0.4], RIM, rot=[0, 0, 90]),
-                shape("Spoke", "Box", [0.4, 0.34, 0.06], HUB)]))
+                shape("Disc", "Cylinder", [0.44, 0.54, 0.44], RIM, rot=[0, 0, 90]),
+                shape("Spoke", "Box", [0.56, 0.38, 0.07], HUB)]))
     main = ch[0]["name"]
     if kind == "TireSet":
         main = "Wheel/Tire"
@@ -713,7 +754,11 @@ def part_template(n):
     if flags.get("isGun"):
         fields["isGun"] = True
         fields["gunRoots"] = muzzles
-    return node("Part_%d" % n, comps=[{"type": "VehiclePart", "fields": fields}], children=ch)
+    cls = "VehiclePart"
+    if kind_of(n) == "ChainWheel":
+        cls = "LamboghiniChainWheel"
+        fields["miniWheelTransList"] = ["Mini%d" % k for k in range(3)]
+    return node("Part_%d" % n, comps=[{"type": cls, "fields": fields}], children=ch)
 
 
 def holder_template(n):

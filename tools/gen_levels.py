@@ -12,6 +12,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import gen_jumps  # noqa: E402
 import gen_pickups as looks  # noqa: E402
 
 from template_json import comp, r, shape  # noqa: E402
@@ -696,6 +697,99 @@ def garage_levels():
                  seed=331 + 7 * i, fields=ends[i]) for i, (name, rows) in enumerate(tracks.items())]
 
 
+# --- Jump levels ---------------------------------------------------------------------------------
+# Levels 39 on bring the jump pads, the side-road pads, the mega jump's sky road and the portal's
+# bonus road (rows from gen_jumps.py); two of them trade the car for the tail truck and the
+# chain-wheel car. A pad's arc or side road keeps the road under it free of rows.
+
+ROW_KINDS.update(gen_jumps.ROWS)
+
+
+def jump_levels():
+    tracks = {
+        "Level_39": [
+            P(14, "part", x=-1.2, auto=True, value=50),
+            P(26, "jumppad", x=0),
+            P(44, "money2", left=("Addictive", 40), right=("Subtract", 30)),
+            P(58, "body2", left=("Multiple", 1.3), right=("Divide", 1.5)),
+            P(72, "jumppad", x=1.2),
+            P(90, "part2", left=dict(auto=True, value=60), right=dict(auto=True, value=-20, red=True)),
+            P(104, "money", x=-1.2, formula=("Multiple", 1.5)),
+            P(116, "jumppad", x=-1.2),
+            P(134, "money2", left=("Multiple", 2), right=("Subtract", 50)),
+        ],
+        "Level_40": [
+            P(12, "money2", left=("Addictive", 30), right=("Divide", 2)),
+            P(24, "sidejump", left=True),
+            P(52, "part", x=1.2, auto=True, value=60),
+            P(66, "sidejump", left=False),
+            P(94, "body2", left=("Multiple", 1.3), right=("Subtract", 80)),
+            P(108, "jumppad", x=0),
+            P(126, "money2", left=("Multiple", 1.5), right=("Subtract", 40)),
+        ],
+        "Level_41": [
+            P(12, "money2", left=("Addictive", 50), right=("Subtract", 20)),
+            P(26, "megajump"),
+            P(38, "coins", x=0, count=3, value=100),
+            P(50, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=-30, red=True)),
+            P(72, "money2", left=("Multiple", 1.5), right=("Divide", 2)),
+            P(86, "body2", left=("Addictive", 80), right=("Divide", 1.5)),
+            P(100, "coins", x=1.2, count=3, value=100),
+            P(112, "money", x=-1.2, formula=("Multiple", 1.5)),
+        ],
+        "Level_42": [
+            P(12, "part", x=1.2, auto=True, value=40),
+            P(28, "portal"),
+            P(44, "money2", left=("Addictive", 60), right=("Subtract", 30)),
+            P(58, "jumppad", x=0),
+            P(76, "paint2", left="yellow", right=("mud", True)),
+            P(90, "money", x=-1.2, formula=("Multiple", 1.5)),
+            P(104, "part2", left=dict(auto=True, value=70), right=dict(auto=True, value=-20, red=True)),
+        ],
+        "Level_43": [
+            P(12, "money2", left=("Addictive", 40), right=("Subtract", 30)),
+            P(24, "jumppad", x=-1.2),
+            P(42, "coins", x=1.2, count=3, value=100),
+            P(56, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=-30, red=True)),
+            P(70, "megajump"),
+            P(116, "money2", left=("Multiple", 2), right=("Subtract", 60)),
+            P(144, "money", x=1.2, formula=("Addictive", 50)),
+        ],
+        "Level_44": [
+            P(12, "part", x=-1.2, auto=True, value=50),
+            P(24, "sidejump", left=False),
+            P(52, "money2", left=("Addictive", 50), right=("Divide", 2)),
+            P(64, "megajump"),
+            P(76, "part2", left=dict(auto=True, value=40), right=dict(auto=True, value=-20, red=True)),
+            P(110, "jumppad", x=1.2),
+            P(128, "money2", left=("Multiple", 1.5), right=("Subtract", 40)),
+        ],
+        # After the trade for the chain-wheel car: its chain wheels on the road.
+        "Level_45": [
+            P(14, "part", x=0, place="Part_128", value=80),
+            P(30, "money2", left=("Addictive", 40), right=("Subtract", 30)),
+            P(44, "jumppad", x=-1.2),
+            P(62, "body2", left=("Multiple", 1.3), right=("Divide", 1.5)),
+            P(76, "portal"),
+            P(92, "money", x=1.2, formula=("Multiple", 1.5)),
+            P(106, "part2", left=dict(auto=True, value=50), right=dict(auto=True, value=-20, red=True)),
+        ],
+    }
+    layouts = [
+        dict(name="Level_39", kind="MapTunning", length=151.0, ground="#8ACB6A", seed=139, fields={}),
+        dict(name="Level_40", kind="MapTunning", length=141.0, ground="#E4CF96", seed=140, fields={}),
+        dict(name="Level_41", kind="MapTunning", length=127.0, ground="#84C765", seed=141, fields={}),
+        dict(name="Level_42", kind="MapFormula", length=121.0, ground="#8ACB6A", seed=142, fields={}),
+        dict(name="Level_43", kind="MapTunning", length=163.0, ground="#E4CF96", seed=143,
+             fields={"isSellCar": True, "newCarType": "OptimusPrime"}),
+        dict(name="Level_44", kind="MapTunning", length=143.0, ground="#84C765", seed=144,
+             fields={"isSellCar": True, "newCarType": "Lamboghini"}),
+        dict(name="Level_45", kind="MapTunning", length=128.0, ground="#8ACB6A", seed=145, fields={}),
+    ]
+    TRACKS.update(tracks)
+    return layouts
+
+
 def row_name(i, kind):
     dual = kind.endswith("2")
     return f"Row{i + 1:02d}_{kind.rstrip('2').capitalize()}{'Dual' if dual else ''}"
@@ -767,7 +861,7 @@ def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
     out = content / "levels"
     out.mkdir(parents=True, exist_ok=True)
-    for layout in LEVELS + ending_levels(len(LEVELS) + 1) + garage_levels():
+    for layout in LEVELS + ending_levels(len(LEVELS) + 1) + garage_levels() + jump_levels():
         data = level(layout)
         (out / f"{layout['name']}.json").write_text(json.dumps(data, indent=1) + "\n")
         print(f"{layout['name']}: {layout['length']:.0f} m, {count_shapes(data)} shapes")

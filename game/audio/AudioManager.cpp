@@ -3,6 +3,7 @@
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/GameClips.h"
+#include "game/car/EnginePrime.h"
 #include "game/core/AssetHolder.h"
 #include "game/core/DataManager.h"
 #include "game/core/Timer.h"
@@ -11,6 +12,11 @@ namespace {
 
 GameData* record() { return DataManager::ins ? &DataManager::ins->gameData : nullptr; }
 
+// The engine hum's own source, while an engine exists.
+rs::AudioSource* engineSource() {
+    EnginePrime* engine = EnginePrime::Cur.get();
+    return engine ? engine->audioSource.get() : nullptr;
+}
 }  // namespace
 
 void AudioManager::awake() {
@@ -117,14 +123,14 @@ void AudioManager::UpdateAudio() {
     if (!d) return;
     if (SoundAudioSource) SoundAudioSource->setEnabled(d->isSoundOn);
     if (MusicAudioSource) MusicAudioSource->setEnabled(d->isMusicOn);
-    if (engineAudioSource) engineAudioSource->setEnabled(d->isSoundOn);
+    if (rs::AudioSource* hum = engineSource()) hum->setEnabled(d->isSoundOn);
 }
 
 void AudioManager::SetSoundState(bool isOn) {
     if (GameData* d = record()) d->isSoundOn = isOn;
     if (SoundAudioSource) SoundAudioSource->setEnabled(isOn);
     // The engine hum follows the sound switch wherever it is flipped.
-    if (engineAudioSource) engineAudioSource->setEnabled(isOn);
+    if (rs::AudioSource* hum = engineSource()) hum->setEnabled(isOn);
 }
 
 void AudioManager::SetMusicState(bool isOn) {

@@ -21,10 +21,6 @@ public:
     // Taken from the asset registry once it exists.
     AudioClipSO audioClipSO;
 
-    // Stand-in until the engine sound has its own class: the engine hum's source, which follows
-    // the sound switch. The engine sound sets it while it exists.
-    inline static rs::Ref<rs::AudioSource> engineAudioSource;
-
     static void describe(rs::FieldList<AudioManager>& f) {
         f.inherit<SingleTons<AudioManager>>()
             .field("SoundAudioSource", &AudioManager::SoundAudioSource)

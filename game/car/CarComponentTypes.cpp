@@ -1,5 +1,7 @@
 #include "game/car/Car.h"
+#include "game/car/CarVariants.h"
 #include "game/car/CartPartSO.h"
+#include "game/car/EnginePrime.h"
 #include "game/car/ModelIconic.h"
 #include "game/car/PartHolder.h"
 #include "game/car/Sedan.h"
@@ -13,4 +15,11 @@ void registerCarComponents(rs::ComponentRegistry& r) {
     r.registerComponent<PartHolder>("PartHolder");
     r.registerComponent<CartPartSO>("CartPartSO");
     r.registerComponent<ModelIconic>("ModelIconic");
+    r.registerComponent<EnginePrime>("EnginePrime");
+    r.registerComponent<Bike>("Bike");
+    r.registerComponent<BikeFrontWheelCap>("BikeFrontWheelCap");
+    r.registerComponent<Lamboghini>("Lamboghini");
+    r.registerComponent<LamboghiniChainWheel>("LamboghiniChainWheel");
+    r.registerComponent<OptimusPrime>("OptimusPrime");
+    r.registerComponent<OptimusTailPart>("OptimusTailPart");
 }

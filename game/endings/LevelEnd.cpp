@@ -6,7 +6,6 @@
 #include "game/endings/EndPlace.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/PlayerCon.h"
-#include "game/runner/StandIns.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/screens/CanvasVictory.h"
 
@@ -16,9 +15,12 @@ void HideCarValue() {
     if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) hud->EnableCarValue(false);
 }
 
-// The engine sound is not built yet: its pitch goes through its stand-in.
-void PitchUp() { callStandIn(EngineSoundStandIn::pitchUp); }
-void PitchDown(bool isEnd) { callStandIn(EngineSoundStandIn::pitchDown, isEnd); }
+void PitchUp() {
+    if (EnginePrime* engine = PlayerCon::ins ? PlayerCon::ins->enginePrime.get() : nullptr) engine->PitchUp();
+}
+void PitchDown(bool isEnd) {
+    if (EnginePrime* engine = PlayerCon::ins ? PlayerCon::ins->enginePrime.get() : nullptr) engine->PitchDown(isEnd);
+}
 
 void StopCar() {
     if (PlayerCon* p = PlayerCon::ins.get()) p->isMovable = false;

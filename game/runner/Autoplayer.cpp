@@ -30,6 +30,7 @@
 #include "game/track/SprayBottle.h"
 #include "game/garage/GarageBot.h"
 #include "game/track/GateRules.h"
+#include "game/track/JumpsBot.h"
 #include "game/track/Shield.h"
 #include "game/track/Zombies.h"
 
@@ -49,6 +50,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     chooseSide = [this](const PlayerCon& player, double time) { return ChooseGates(player, time); };
     // What the bot can do beyond the road and the end screens, asked in this order (addSkill).
     addSkill(MakeGarageBot());
+    addSkill(MakeJumpsBot());
 }
 
 Autoplayer::~Autoplayer() = default;

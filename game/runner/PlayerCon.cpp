@@ -28,8 +28,6 @@ namespace {
 constexpr const char* kInToGame = "InToGame";
 Car* car() { return Car::cur.get(); }
 
-void pitchUp() { callStandIn(EngineSoundStandIn::pitchUp); }
-void pitchDown(bool isEnd) { callStandIn(EngineSoundStandIn::pitchDown, isEnd); }
 
 // The top bar at the level start: money only, with its settings button.
 void openTopBar() {
@@ -138,7 +136,7 @@ void PlayerCon::FingerStep(bool isFingerHeld) {
                                        })
                         .setLink(gameObject());
     isRunNormal = false;
-    pitchDown(false);
+    if (enginePrime) enginePrime->PitchDown(false);
     if (Car* c = car()) c->TurnCarBackLight(true);
 }
 
@@ -171,7 +169,7 @@ void PlayerCon::StartRunning() {
 void PlayerCon::OnRoadEnd() {
     curRunTween = {};
     IsEndRunning = true;
-    pitchDown(true);
+    if (enginePrime) enginePrime->PitchDown(true);
     if (MapInstance* map = MapInstance::Cur.get()) map->EndRunning();
     if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) {
         hud->OffSurvival();
@@ -190,7 +188,7 @@ void PlayerCon::PauseRunning(bool isPause) {
         c->PauseTire(true);
         c->EnableCarTrail(false);
     }
-    pitchDown(false);
+    if (enginePrime) enginePrime->PitchDown(false);
 }
 
 void PlayerCon::KeepOnGoing() {
@@ -201,7 +199,7 @@ void PlayerCon::KeepOnGoing() {
         c->EnableCarTrail(true);
     }
     isRunNormal = true;
-    pitchUp();
+    if (enginePrime) enginePrime->PitchUp();
 }
 
 void PlayerCon::KnockBack() {

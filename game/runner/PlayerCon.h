@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
+#include "game/car/EnginePrime.h"
 
 class MapInstance;
 
@@ -39,6 +40,7 @@ public:
     rs::Tween curRunTween;
     rs::Tween slowDownTween;
     rs::Tween knockBackTween;
+    rs::Ref<EnginePrime> enginePrime;
     rs::Ref<rs::GameObject> emojiCamPos;
     rs::Ref<rs::GameObject> carValueObject;
     rs::Ref<rs::GameObject> carVAlueTrans;
@@ -58,6 +60,7 @@ public:
             .field("moveSideSpeed", &PlayerCon::moveSideSpeed)
             .field("MoveClmap", &PlayerCon::MoveClmap)
             .field("sideOffset", &PlayerCon::sideOffset)
+            .field("enginePrime", &PlayerCon::enginePrime)
             .field("emojiCamPos", &PlayerCon::emojiCamPos)
             .field("carValueObject", &PlayerCon::carValueObject)
             .field("carVAlueTrans", &PlayerCon::carVAlueTrans)

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/track/JumpPad.h"
 
 namespace {
 
 constexpr float kTolerance = 0.01f;  // metres: rounding in written content
 constexpr float kRowDepth = 3.0f;    // hazards closer than this along the road form one row
 constexpr float kMinHazardHalfWidth = 0.25f;
+constexpr float kPadDepth = 1.0f;   // a pad's own parts stand within this of it
 
 const std::set<std::string> kLooksOnly = {"ShapeRenderer", "BlockText"};
 const std::set<std::string> kHazards = {"Bomb", "Shit", "FuckingHammer", "Wallllllllllllllll", "Zombies",
@@ -130,6 +132,7 @@ public:
             walk(*track, Pose{}.then(*track), chain);
         }
         rows();
+        offRoad();
         return std::move(issues_);
     }
 
@@ -180,6 +183,7 @@ private:
             hazard = hazard || kHazards.count(c->type);
             wall = wall || c->type == kWall;
             sweep(*c);
+            airborne(*c, pose);
         }
         if (placed && &n != chain.front()) place(n, pose, chain);
         if (hazard) hazards_.push_back(footprint(f, pose, chain, wall));
@@ -190,8 +194,31 @@ private:
         }
     }
 
+    // Where a pad takes the car off the road: along its arc, or beside the road to its finish mark.
+    void airborne(const rs::TemplateComponent& c, const Pose& pose) {
+        const float along = road_.along(pose.position);
+        if (c.type == "JumpPad") {
+            const float seconds = c.fields.value("jumpDuration", JumpPad().jumpDuration);
+            offRoad_.push_back({along, along + seconds * limits_.runSpeed, "a jump pad's arc"});
+        } else if (c.type == "FuckingSideRoadJumpPad") {
+            Pose finish;
+            if (c.fields.contains("finishPos") && c.fields["finishPos"].is_string() &&
+                poseAt(level_.root, c.fields["finishPos"], finish))
+                offRoad_.push_back({along, road_.along(finish.position), "a side road"});
+        }
+    }
+
+    void offRoad() {
+        for (const OffRoad& span : offRoad_)
+            for (const Placed& p : placed_)
+                if (p.along > span.from + kPadDepth && p.along < span.to)
+                    issue(p.pointer, p.name + " stands " + metres(p.along) + " along the road, where the car is off it on " +
+                                         span.what + " (" + metres(span.from) + " to " + metres(span.to) + ")");
+    }
+
     void place(const rs::TemplateNode& n, const Pose& pose, const std::vector<const rs::TemplateNode*>& chain) {
         const float beside = road_.beside(pose.position), along = road_.along(pose.position);
+        placed_.push_back({along, positionPointer(chain), label(n)});
         if (std::abs(beside) > limits_.steerClamp + kTolerance)
             issue(positionPointer(chain), label(n) + " stands " + metres(std::abs(beside)) +
                                               " beside the road's line; the car steers at most " +
@@ -271,6 +298,16 @@ private:
     const rs::Template& level_;
     const rs::TemplateLibrary& library_;
     const RoadRuleLimits limits_;
+    struct OffRoad {
+        float from, to;
+        const char* what;
+    };
+    struct Placed {
+        float along;
+        std::string pointer, name;
+    };
+    std::vector<OffRoad> offRoad_;
+    std::vector<Placed> placed_;
     Road road_;
     std::vector<Hazard> hazards_;
     std::vector<rs::ContentIssue> issues_;

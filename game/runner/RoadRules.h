@@ -10,11 +10,14 @@
 //   looks) lies between the start and the end, no farther beside the road's line than the car
 //   steers, and a sweeping object's sweep stays inside that clamp too;
 // - a row of hazards that blocks part of the road leaves a gap of at least the widest car plus
-//   `kEscapeMargin` (a wall is exempt: the car always breaks through it).
+//   `kEscapeMargin` (a wall is exempt: the car always breaks through it);
+// - nothing stands on the road where the car is off it: under a jump pad's arc or beside a
+//   side road up to its finish mark.
 struct RoadRuleLimits {
     static constexpr float kEscapeMargin = 0.5f;
     float steerClamp = 0;  // the car's lateral reach either side of the road's line
     float carWidth = 0;    // the widest car
+    float runSpeed = 0;    // metres a second of the run, which sets how far a jump pad's arc reaches
 };
 
 // `library` resolves included templates; issues name the level's file and the JSON field at fault.

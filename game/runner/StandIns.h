@@ -10,12 +10,6 @@ void callStandIn(const F& hook, A&&... args) {
     if (hook) hook(std::forward<A>(args)...);
 }
 
-// The engine sound: its pitch rises with the run and falls when it brakes or ends.
-struct EngineSoundStandIn {
-    inline static std::function<void()> pitchUp;
-    inline static std::function<void(bool isEnd)> pitchDown;
-};
-
 // The ad gateway's collapsible banner block, hidden at the level start.
 struct CollapsibleBannerStandIn {
     inline static std::function<void()> hideCollapsibleBlock;

@@ -43,6 +43,8 @@ public:
     void ads_reward_show_xmoney() { send("ads_reward_show_xmoney", {}); }
     void ads_reward_show_increase() { send("ads_reward_show_increase", {}); }
     void ads_reward_show_key() { send("ads_reward_show_key", {}); }
+    void ads_reward_show_wings() { send("ads_reward_show_wings", {}); }
+    void ads_reward_show_portal() { send("ads_reward_show_portal", {}); }
 
     void fetch(std::function<void(bool)> completionHandler);
     void RefrectProperties();

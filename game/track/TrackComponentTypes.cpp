@@ -7,7 +7,10 @@
 #include "game/track/ProjectileVariation.h"
 #include "game/track/ManMan.h"
 #include "game/track/FuckingHuman.h"
+#include "game/track/FuckignPortal.h"
 #include "game/track/Hazards.h"
+#include "game/track/JumpPad.h"
+#include "game/track/MegaJump.h"
 #include "game/track/Wallllllllllllllll.h"
 #include "game/track/Zombies.h"
 #include "game/track/CarWash.h"
@@ -51,4 +54,8 @@ void registerTrackComponents(rs::ComponentRegistry& r) {
     r.registerComponent<SprayBottle>("SprayBottle");
     r.registerComponent<PaintTheFuckingCar>("PaintTheFuckingCar");
     r.registerComponent<Pixie>("Pixie");
+    r.registerComponent<JumpPad>("JumpPad");
+    r.registerComponent<FuckingSideRoadJumpPad>("FuckingSideRoadJumpPad");
+    r.registerComponent<MegaJump>("MegaJump");
+    r.registerComponent<FuckignPortal>("FuckignPortal");
 }

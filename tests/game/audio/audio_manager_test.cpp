@@ -10,6 +10,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/services/Services.h"
 #include "game/audio/AudioManager.h"
+#include "game/car/EnginePrime.h"
 #include "game/core/AssetHolder.h"
 #include "game/core/DataManager.h"
 
@@ -229,11 +230,10 @@ TEST_F(Audio, WaitsForTheRegistryBeforeTakingClipsAndApplyingSwitches) {
 
 TEST_F(Audio, EngineHumFollowsTheSoundSwitch) {
     AudioManager& m = startAll();
-    rs::AudioSource& hum = e.createGameObject("engine").addComponent<rs::AudioSource>();
-    AudioManager::engineAudioSource = rs::Ref<rs::AudioSource>(&hum);
-    hum.setClip(testClip("hum", 0.4));
-    hum.setLoop(true);
-    hum.play();
+    EnginePrime& engine = e.createGameObject("engine").addComponent<EnginePrime>();
+    e.runFrames(2);
+    rs::AudioSource& hum = *engine.audioSource;
+    EXPECT_TRUE(hum.isPlaying()) << "the hum starts the frame after the engine wakes";
     record().isSoundOn = false;
     m.UpdateAudio();
     EXPECT_FALSE(hum.enabled());
@@ -243,8 +243,8 @@ TEST_F(Audio, EngineHumFollowsTheSoundSwitch) {
     EXPECT_TRUE(hum.enabled());
     m.SetSoundState(false);
     EXPECT_FALSE(hum.enabled());
-    e.destroyImmediate(hum.gameObject());
-    EXPECT_FALSE(AudioManager::engineAudioSource) << "the handle reads empty once the engine is gone";
+    e.destroyImmediate(engine.gameObject());
+    EXPECT_FALSE(EnginePrime::Cur) << "the engine is forgotten once it is gone";
     record().isSoundOn = true;
     m.UpdateAudio();  // a destroyed engine is skipped; the rest still follows the switch
     EXPECT_TRUE(m.SoundAudioSource->enabled());

@@ -68,14 +68,13 @@ protected:
             p->carVAlueTrans = &side;
             p->carVAlueTextTrans = &pop;
             p->carValueText = &text.addComponent<rs::Text>();
+            p->enginePrime = &e.createGameObject("Engine", &root.transform()).addComponent<EnginePrime>();
         }
         Car::cur = car;  // as the level start does with the car it makes
-        EngineSoundStandIn::pitchDown = [this](bool isEnd) { pitches.push_back(isEnd ? "end" : "down"); };
         finger.down();
         e.runFrames(1);
     }
     void TearDown() override {
-        EngineSoundStandIn::pitchDown = nullptr;
         Car::cur.reset();
         std::filesystem::remove_all(dir);
     }
@@ -92,7 +91,6 @@ protected:
     PlayerCon* p = nullptr;
     Car* car = nullptr;
     CountingMap* map = nullptr;
-    std::vector<std::string> pitches;  // what the engine sound was told
 };
 
 TEST_F(Player, SteeringStepClampsTheTargetAndClosesPartOfTheGap) {
@@ -249,10 +247,11 @@ TEST_F(Player, TheRoadsEndHandsOverToTheMapOnce) {
     EXPECT_FALSE(p->curRunTween.isActive());
     EXPECT_EQ(map->endRunnings, 1);
     EXPECT_EQ(PlayerCon::roadEndsReached, before + 1);
-    EXPECT_EQ(pitches.back(), "end") << "the engine winds down at the road's end";
     lift();
     seconds(1.0);
     EXPECT_EQ(map->endRunnings, 1);
+    EXPECT_FLOAT_EQ(p->enginePrime->Pitch(), 0.0f) << "the engine winds down at the road's end";
+    EXPECT_FALSE(p->enginePrime->audioSource->isPlaying()) << "and stops";
 }
 
 TEST_F(Player, ARunAlongACurvedRoadFollowsItsPathAndFacesAlongIt) {

@@ -39,7 +39,7 @@ protected:
     rs::ComponentRegistry components;
     rs::TemplateLibrary library{components};
     int loaded = 0;
-    RoadRuleLimits limits{.steerClamp = 2.34f, .carWidth = 2.0f};  // an escape needs 2.5 m
+    RoadRuleLimits limits{.steerClamp = 2.34f, .carWidth = 2.0f, .runSpeed = 3.42f};  // an escape needs 2.5 m
 };
 
 TEST_F(RoadRules, RowsOfHazardsMustLeaveTheWidestCarAGapWithHalfAMetreToSpare) {
@@ -115,6 +115,39 @@ TEST_F(RoadRules, TrackObjectsStayOnTheRoadAndInsideTheClampUnlessTheyAreOnlyLoo
         }
         ASSERT_EQ(issues.size(), 1u);
         EXPECT_EQ(issues[0].pointer, c.pointer) << issues[0].message;
+    }
+}
+
+TEST_F(RoadRules, NothingStandsWhereAPadTakesTheCarOffTheRoad) {
+    const rs::Json gate = {{"type", "Gate"}, {"fields", {{"isMove", false}}}};
+    auto gateAt = [&](double z) { return rs::Json{{"name", "G"}, {"position", {0, 0, z}}, {"components", {gate}}}; };
+    // A 2.84 s arc at 3.42 m/s reaches 9.7 m past the pad at 20 m.
+    const rs::Json pad = {{"name", "Pad"}, {"position", {0, 0, 20}},
+                          {"components", {{{"type", "JumpPad"}, {"fields", rs::Json::object()}}}}};
+    const rs::Json side = {{"name", "Side"}, {"position", {-1.2, 0, 20}},
+                           {"components", {{{"type", "FuckingSideRoadJumpPad"}, {"fields", {{"finishPos", "Track/Side/Finish"}}}}}},
+                           {"children", {{{"name", "Finish"}, {"position", {1.2, 0, 18}}}}}};
+    const struct {
+        const char* what;
+        rs::Json pad;
+        double gateZ;
+        bool refused;
+    } cases[] = {
+        {"a gate under the arc", pad, 26, true},
+        {"a gate past the landing", pad, 31, false},
+        {"a gate beside a side road", side, 30, true},
+        {"a gate past its finish mark", side, 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto issues = check(level(rs::Json::array({c.pad, gateAt(c.gateZ)})));
+        if (!c.refused) {
+            EXPECT_TRUE(issues.empty()) << issues.front().text();
+            continue;
+        }
+        ASSERT_EQ(issues.size(), 1u);
+        EXPECT_EQ(issues[0].pointer, "/children/1/children/1/position");
+        EXPECT_NE(issues[0].message.find("where the car is off it"), std::string::npos) << issues[0].message;
     }
 }
 
