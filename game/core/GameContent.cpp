@@ -11,7 +11,7 @@
 
 namespace {
 // Template folders, each loaded as a whole; names are file stems and must be unique.
-constexpr const char* kTemplateFolders[] = {"scenes", "screens", "effects", "catalogue", "characters", "hazards", "track", "endings"};
+constexpr const char* kTemplateFolders[] = {"scenes", "screens", "effects", "catalogue", "characters", "hazards", "track", "endings", "house"};
 // Folders of which a run uses a few files (one level, one car and its parts): each file is read
 // when first used, and check-content reads them all.
 constexpr const char* kUnreadFolders[] = {"levels", "cars", "parts"};

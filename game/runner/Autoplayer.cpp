@@ -14,6 +14,7 @@
 #include "game/car/Car.h"
 #include "game/core/DataManager.h"
 #include "game/meta/CanvasMainMenu.h"
+#include "game/meta/HouseBot.h"
 #include "game/track/CarWash.h"
 #include "game/core/UIManager.h"
 #include "game/endings/EndPlace.h"
@@ -45,6 +46,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     engine.system<rs::Screen>();
     chooseSide = [this](const PlayerCon& player, double time) { return ChooseGates(player, time); };
     // What the bot can do beyond the road and the end screens, asked in this order (addSkill).
+    addSkill(std::make_unique<HouseBot>());
 }
 
 Autoplayer::~Autoplayer() = default;

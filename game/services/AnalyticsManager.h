@@ -42,6 +42,8 @@ public:
     void ads_reward_show_xmoney() { send("ads_reward_show_xmoney", {}); }
     void ads_reward_show_increase() { send("ads_reward_show_increase", {}); }
     void ads_reward_show_key() { send("ads_reward_show_key", {}); }
+    void ads_reward_show_decor_item() { send("ads_reward_show_decor_item", {}); }
+    void ads_reward_show_character(const std::string& character) { send("ads_reward_show_character", {{"character", character}}); }
 
     void fetch(std::function<void(bool)> completionHandler);
     void RefrectProperties();

@@ -3,8 +3,7 @@
 #include "game/core/AssetHolder.h"
 #include "game/core/GrandManager.h"
 #include "game/runner/MapTunning.h"
-#include "game/runner/StandIns.h"
-#include "tests/game/StandInHook.h"
+#include "game/meta/DecorManager.h"
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/meta/CanvasMainMenu.h"
 #include "game/screens/CanvasGamePlay.h"
@@ -168,20 +167,17 @@ TEST_F(MainMenu, StartEntersTheLevelsIntroCard) {
 TEST_F(MainMenu, AfterACarTradeTheMenuOpensTheHouseAndTheBannerWaitsForItsExit) {
     rs::GameObject& g = e.createGameObject("grand");
     g.addComponent<GrandManager>().IsInstaShowroom = true;
+    e.system<GameContent>().instantiate("House");
     step();
     game().level = 2;
-    int houses = 0;
-    std::function<void()> onCloseHome;
-    StandInHook enter(HouseStandIn::enterHouse, std::function<void()>([&] { ++houses; }));
-    StandInHook onClose(HouseStandIn::setOnCloseHome,
-                        std::function<void(std::function<void()>)>([&](std::function<void()> f) { onCloseHome = std::move(f); }));
+    ASSERT_TRUE(DecorManager::cur);
     const int before = ads->bannerRequests;
     openMenu();
-    EXPECT_EQ(houses, 1);
-    EXPECT_EQ(ads->bannerRequests, before);
-    ASSERT_TRUE(onCloseHome);
-    onCloseHome();
-    EXPECT_EQ(ads->bannerRequests, before + 1);
+    EXPECT_TRUE(DecorManager::cur->IsInDecorMode()) << "the menu went straight into the house";
+    EXPECT_FALSE(GrandManager::ins->IsInstaShowroom) << "entering the house clears the flag";
+    EXPECT_EQ(ads->bannerRequests, before + 1) << "only the house's own screen asked for a banner";
+    DecorManager::cur->ExitDecorMode();
+    EXPECT_EQ(ads->bannerRequests, before + 2) << "the menu's banner came when the house was left";
 }
 
 TEST_F(MainMenu, PixieOfferCoversTheTopBarAndDenialRestoresIt) {
