@@ -370,7 +370,7 @@ def decor_item(index, kind, model, price, col, row, on_wall):
     circle = node("Circle", (0, 0, 0), [comp("DecorTrigger", decorItem=base, radius=1.1)], children=[
         part("Ring", "Plane", (2.5, 0, 2.5), "#FFFFFFE6", (0, 0.03, 0), shader="Arc", segments=1),
         node("Price", (0, 0.6, -0.1), [comp("BlockText", text=f"{price}$", height=0.62, color="#FFFFFF",
-                                              outlineColor="#3E2A1E")], rot=(47, 0, 0)),
+                                              outlineColor="#3E2A1E")], rot=(46, 0, 0)),
     ])
     return node(kind, (x, 0, z), [comp("DecorItem", decorType=kind, requireMoney=price, circleRend=f"{base}/Tag/Circle/Ring",
                                        circleObject=f"{base}/Tag/Circle", decorTagTrans=f"{base}/Tag",
@@ -439,7 +439,7 @@ def house():
                                   for i, (x, z) in enumerate(CAR_SPOTS)])
     items = node("Items", children=[decor_item(i, *it) for i, it in enumerate(ITEMS)])
     start = (0, 0, -2.5)
-    cam_height, cam_back, cam_pitch = 10.5, -8.6, 47
+    cam_height, cam_back, cam_pitch = 11.5, -9.6, 46
     human = node("Human", start, children=[node("Model", scale=(1.15, 1.15, 1.15), children=[
         node("Turn", rot=(0, 180, 0))])])
     camera = node("DecorCam", (0, cam_height, start[2] + cam_back), [
