@@ -39,9 +39,9 @@ DecorItem* HouseBot::PayableItem(const DecorManager& house, int money) {
 }
 
 int HouseBot::AffordableCharacter(int money) {
-    const UIManager* ui = UIManager::ins.get();
+    UIManager* ui = UIManager::ins.get();
     if (!ui) return -1;
-    auto* shop = const_cast<UIManager*>(ui)->GetUICanvas<CanvasCharecterShop>();
+    const CanvasCharecterShop* shop = ui->GetUICanvas<CanvasCharecterShop>();
     if (!shop) return -1;
     int best = -1, bestCost = 0;
     for (size_t i = 0; i < shop->characterBoxList.size(); ++i) {

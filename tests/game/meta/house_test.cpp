@@ -179,11 +179,17 @@ TEST_F(House, TheWallSendsTheCharacterBackToItsStart) {
         back = farthest < -3 && glm::distance(human.localPosition(), start) < 0.2f;
     }
     EXPECT_LT(farthest, -6.0f) << "the character walked to the wall";
+    ASSERT_TRUE(house.humanAnim);
+    EXPECT_EQ(house.humanAnim->CurrentStateName(), "Walk") << "the figure plays its walk";
+    const rs::Vec3 facing = house.curMan->transform().forward();
+    EXPECT_NEAR(facing.x, -1.0f, 1e-3f) << "and looks where it walks";
     EXPECT_TRUE(back) << "and was put back at the start";
     EXPECT_EQ(house.curAnim, "Walk");
     house.joystickInput->moveDir = rs::Vec3(0.0f);
     step();
     EXPECT_EQ(house.curAnim, "Idle");
+    seconds(0.5);
+    EXPECT_EQ(house.humanAnim->CurrentStateName(), "Idle");
     EXPECT_NEAR(glm::length(house.humanRigid->velocity), 0.0f, 1e-6f);
 }
 
