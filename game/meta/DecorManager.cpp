@@ -188,7 +188,12 @@ void DecorManager::ShowCars() {
         if (owned) {
             if (rs::GameObject* car = ShowroomCar(i)) {
                 car->setActive(true);
-                if (Car* model = car->getComponent<Car>()) model->FuckingClean();
+                if (Car* model = car->getComponent<Car>()) {
+                    model->FuckingClean();
+                    // The clean paint starts blank; a showroom car wears its own colour.
+                    for (const auto& m : model->materials)
+                        if (m) m->setColor(Variables::GLB_COLOR, model->curColor);
+                }
             }
         } else if (i < static_cast<int>(cars_.size()) && cars_[i]) {
             cars_[i]->setActive(false);
