@@ -374,8 +374,14 @@ def decor_item(index, kind, model, price, col, row, on_wall):
     ])
     return node(kind, (x, 0, z), [comp("DecorItem", decorType=kind, requireMoney=price, circleRend=f"{base}/Tag/Circle/Ring",
                                        circleObject=f"{base}/Tag/Circle", decorTagTrans=f"{base}/Tag",
-                                       decorModelTrans=f"{base}/Model", moneyText=f"{base}/Tag/Circle/Price")],
+                                       decorModelTrans=f"{base}/Model", moneyText=f"{base}/Tag/Circle/Price",
+                                       popEffect=f"{base}/Burst")],
                 children=[node("Tag", children=[circle]),
+                          node("Burst", (0, 0.6, 0), [comp("EffectParticles", duration=0.2, startLifetime=0.9, startSpeed=5.5,
+                                                            speedRandomness=0.5, startSize=0.32, endSizeScale=0.2,
+                                                            startColor="#FFE066FF", endColor="#FF8A6500", spreadAngle=70,
+                                                            gravityModifier=0.6, rateOverTime=0.0, burstCount=36,
+                                                            maxParticles=72, texture="Star")], active=False),
                           node("Model", model_pos, rot=model_rot, scale=(0, 0, 0), children=model())])
 
 

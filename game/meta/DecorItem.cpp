@@ -25,7 +25,8 @@ void DecorItem::describe(rs::FieldList<DecorItem>& f) {
         .field("decorTagTrans", &DecorItem::decorTagTrans)
         .field("decorModelTrans", &DecorItem::decorModelTrans)
         .field("moneyText", &DecorItem::moneyText)
-        .field("childDecorInChainObject", &DecorItem::childDecorInChainObject);
+        .field("childDecorInChainObject", &DecorItem::childDecorInChainObject)
+        .field("popEffect", &DecorItem::popEffect);
 }
 
 namespace {
@@ -68,6 +69,13 @@ void DecorItem::CheckCircle() {
         shrink_ = engine().system<rs::TweenManager>().scale(decorTagTrans->transform(), 0.0f, kTagShrinkSeconds).setEase(rs::Ease::Linear);
     }
     if (AudioManager* audio = AudioManager::ins.get()) audio->PlaySound(SoundType::UnlockFurniture);
+    if (popEffect) {
+        popEffect->setActive(true);
+        rs::Ref<rs::GameObject> effect = popEffect;
+        engine().scheduler().after(gameObject(), kPopEffectSeconds, [effect] {
+            if (effect) effect->setActive(false);
+        });
+    }
 }
 
 void DecorItem::SetCircleFill() {

@@ -31,6 +31,8 @@ public:
     bool isUnlockOnStart = false;
     rs::Ref<BlockText> moneyText;
     rs::Ref<rs::GameObject> childDecorInChainObject;  // optional, shown with the item
+    rs::Ref<rs::GameObject> popEffect;                // a burst of sparkles as the item pops up
+    static constexpr float kPopEffectSeconds = 1.4f;
 
     static void describe(rs::FieldList<DecorItem>& f);
 

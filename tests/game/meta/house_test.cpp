@@ -75,7 +75,7 @@ TEST_F(House, StandingInACirclePaysItsPriceAtTheRushRate) {
         standOn(house, it);
         const double entered = e.time().time;
         double filledAt = -1, emptyAt = -1;
-        bool buttonBeforeEmpty = false, buttonNextFrame = false;
+        bool buttonBeforeEmpty = false, buttonNextFrame = false, burst = false;
         for (int frame = 0; frame < 60 * 5; ++frame) {
             step();
             const bool up = DecorAdsObject::cur && DecorAdsObject::cur->IsUp();
@@ -83,6 +83,7 @@ TEST_F(House, StandingInACirclePaysItsPriceAtTheRushRate) {
             if (emptyAt < 0 && up) buttonBeforeEmpty = true;
             if (emptyAt < 0 && game().money == 0) emptyAt = e.time().time;
             if (filledAt < 0 && it.isUnlock) filledAt = e.time().time - entered;
+            burst = burst || it.popEffect->activeSelf();
         }
         EXPECT_EQ(it.curMoney, c.paid);
         EXPECT_EQ(game().money, c.money - c.paid);
@@ -93,6 +94,8 @@ TEST_F(House, StandingInACirclePaysItsPriceAtTheRushRate) {
             EXPECT_NEAR(it.decorModelTrans->transform().localScale().x, 1.0f, 1e-4f) << "the model popped up";
             EXPECT_FALSE(it.circleObject->activeSelf()) << "the circle is gone";
             EXPECT_EQ(unlockSounds() - soundsBefore, 1);
+            EXPECT_TRUE(burst) << "sparkles burst as it popped";
+            EXPECT_FALSE(it.popEffect->activeSelf()) << "and were put away";
         } else {
             EXPECT_FALSE(buttonBeforeEmpty) << "no video is offered while money flows";
             EXPECT_TRUE(buttonNextFrame) << "the rewarded button comes up the frame after the purse is empty";
@@ -116,6 +119,7 @@ TEST_F(House, AnItemPaidBeforeShowsAtOnceWithoutPopUpOrSound) {
     EXPECT_EQ(bed.decorTagTrans->transform().localScale(), rs::Vec3(0.0f));
     EXPECT_FALSE(bed.circleObject->activeSelf());
     EXPECT_EQ(unlockSounds(), 0);
+    EXPECT_FALSE(bed.popEffect->activeSelf());
     EXPECT_FALSE(piano.isUnlock) << "a part payment keeps the circle";
     EXPECT_EQ(piano.curMoney, 300);
     EXPECT_EQ(piano.decorModelTrans->transform().localScale(), rs::Vec3(0.0f));
