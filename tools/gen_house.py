@@ -526,8 +526,9 @@ def showroom_screen():
             comp("DecorAdsObject", rect="AdsLayer/Ads", canvasRect="AdsLayer", adsButtonTrans="AdsLayer/Ads/Button",
                  adsButton="AdsLayer/Ads/Button")], children=[ads]),
         full("SafeTop", children=[
-            rect("Title", (0.5, 1), pos=(0, -300), size=(900, 140), children=[
-                label("Text", "MY HOUSE", 90, box=(900, 140), color="#FFD54A", outline=10)])]),
+            rect("Title", (0.5, 1), pos=(0, -215), size=(620, 110), components=[
+                image("#3E2A1ECC", panel_sprite(), type="Sliced")], children=[
+                label("Text", "MY HOUSE", 66, box=(600, 110), color="#FFD54A", outline=8)])]),
         full("Safe", children=[
             hint,
             button("Done", (0, 270), (460, 160), "#FB8C00", "DONE", 76, amin=(0.5, 0)),
