@@ -236,3 +236,37 @@ TEST_F(House, TheHintShowsUntilTheFirstTouch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The room camera follows the character: its x eases towards the point of its range that the
+// character's x maps to, its z keeps the offset inside its range, its height stays.
+TEST_F(House, TheCameraFollowsTheCharacterInsideItsRanges) {
+    DecorManager& house = build();
+    house.EnterDecorMode();
+    rs::Transform& cam = house.decorCamObject->transform();
+    const float height = cam.localPosition().y;
+    struct Case {
+        float x, z;
+        float camX, camZ;
+    };
+    const rs::Vec2 range = house.camPositionMinMax, zRange = house.camPosZAxisMinMax;
+    const float mid = (house.camPosRefMinMax.x + house.camPosRefMinMax.y) / 2;
+    for (const Case& c : {Case{house.camPosRefMinMax.y + 3, 2, range.y, 2 + house.zAxisOffset},
+                          Case{house.camPosRefMinMax.x - 3, -40, range.x, zRange.x},
+                          Case{mid, 60, (range.x + range.y) / 2, zRange.y}}) {
+        SCOPED_TRACE("character at x " + std::to_string(c.x) + ", z " + std::to_string(c.z));
+        house.humanRootTrans->transform().setLocalPosition({c.x, 0, c.z});
+        house.humanRigid->velocity = rs::Vec3(0.0f);
+        // Walls would send it back: keep it where it is placed for the look.
+        house.humanRigid->setEnabled(false);
+        step();
+        EXPECT_NEAR(cam.localPosition().z, c.camZ, 1e-4f) << "z follows at once";
+        seconds(2);
+        EXPECT_NEAR(cam.localPosition().x, c.camX, 0.02f) << "x eases there";
+        EXPECT_FLOAT_EQ(cam.localPosition().y, height);
+        house.humanRigid->setEnabled(true);
+    }
+}
+
+}  // namespace
