@@ -585,6 +585,8 @@ def shop_screen():
             label("Tick", "OK", 30, box=(70, 70), outline=3)]),
     ])
     return canvas("CanvasCharecterShop", 12, fields, [
+        # Takes the taps on the display, so they never reach the run's touch surface behind it.
+        full("Blocker", [image("#00000000", raycast=True)]),
         rect("Panel", (0, 0), (1, 0), pos=(0, 0), size=(0, 660), pivot=(0.5, 0), components=[
             image("#1B1433D0", raycast=True)]),
         label("Title", "CHARACTERS", 92, pos=(0, -300), box=(1000, 150), color="#FFD54A", amin=(0.5, 1), outline=10),

@@ -124,6 +124,8 @@ void DecorManager::EnterDecorMode() {
 void DecorManager::ExitDecorMode() {
     if (!IsInDecorMode()) return;
     if (humanRigid) humanRigid->velocity = rs::Vec3(0.0f);
+    // Its joystick covers the screen: the room's screen never outstays the room.
+    if (UIManager* ui = UIManager::ins.get()) ui->CloseUI<CanvasShowroom>();
     roomObject->setActive(false);
     EnableRoad(true);
     if (AudioManager* audio = AudioManager::ins.get()) audio->PlayMusic(MusicType::BGM_Gameplay);

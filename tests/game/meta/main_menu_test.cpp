@@ -3,6 +3,7 @@
 #include "game/core/AssetHolder.h"
 #include "game/core/GrandManager.h"
 #include "game/runner/MapTunning.h"
+#include "game/meta/CanvasCharecterShop.h"
 #include "game/meta/DecorManager.h"
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/meta/CanvasMainMenu.h"
@@ -178,6 +179,30 @@ TEST_F(MainMenu, AfterACarTradeTheMenuOpensTheHouseAndTheBannerWaitsForItsExit) 
     EXPECT_EQ(ads->bannerRequests, before + 1) << "only the house's own screen asked for a banner";
     DecorManager::cur->ExitDecorMode();
     EXPECT_EQ(ads->bannerRequests, before + 2) << "the menu's banner came when the house was left";
+}
+
+TEST_F(MainMenu, TheHouseAndTheShopTakeTheScreenAndTheirTapsDoNotStartTheRun) {
+    for (const bool shop : {true, false}) {
+        SCOPED_TRACE(shop ? "the shop" : "the house");
+        e.system<GameContent>().instantiate(shop ? "CharacterShop" : "House");
+        game().level = 2;
+        ui->OpenUI<CanvasGamePlay>();
+        CanvasMainMenu& m = openMenu();
+        step();
+        if (shop) m.OnClickHumanShop(); else m.OnCLickShowRoom();
+        step();
+        EXPECT_TRUE(shop ? ui->IsUICanvasOpened<CanvasCharecterShop>() : DecorManager::cur->IsInDecorMode());
+        EXPECT_FALSE(m.gameObject().getComponent<rs::Canvas>()->enabled()) << "the menu is put away";
+        tap();
+        EXPECT_FALSE(player->isMovable);
+        EXPECT_EQ(levelStarts(), 0) << "the tap was not the menu's";
+        if (shop) ui->GetUICanvas<CanvasCharecterShop>()->OnClickExit(); else DecorManager::cur->ExitDecorMode();
+        step();
+        EXPECT_TRUE(m.gameObject().getComponent<rs::Canvas>()->enabled());
+        if (shop) continue;
+        tap();
+        EXPECT_EQ(levelStarts(), 1) << "back on the menu, a tap starts the run";
+    }
 }
 
 TEST_F(MainMenu, PixieOfferCoversTheTopBarAndDenialRestoresIt) {
