@@ -513,11 +513,11 @@ def showroom_screen():
         rect("Hand", pos=(40, -120), size=(170, 170), components=[image(sprite="Hand")]),
     ])
     ads = rect("Ads", pos=(0, 0), size=(10, 10), children=[
-        rect("Button", pos=(0, 230), size=(300, 130), components=[
+        rect("Button", pos=(0, 260), size=(400, 160), components=[
             image("#43A047", panel_sprite(), raycast=True, type="Sliced"),
             {"type": "Button", "fields": {"pressedScale": 1.1}}], children=[
-            rect("Icon", pos=(-90, 0), size=(80, 80), components=[image(sprite="Play")]),
-            label("Label", "FREE", 60, pos=(40, 0), box=(180, 110))])])
+            rect("Icon", pos=(-120, 0), size=(96, 96), components=[image(sprite="Play")]),
+            label("Label", "FREE", 76, pos=(50, 0), box=(250, 140))])])
     fields = {"tutObject": "Safe/Tut", "doneButtonRect": "Safe", "buildTextRect": "SafeTop",
               "doneButton": "Safe/Done"}
     screen = canvas("CanvasShowroom", 12, fields, [
