@@ -547,36 +547,36 @@ def shop_box(i):
     cost, by_video = SHOP[i]
     money_lock = rect("Lock", (0, 0), (1, 1), size=(0, 0), children=[
         full("Shade", [image("#0B1024A0", panel_sprite(), type="Sliced")]),
-        rect("LockIcon", pos=(0, 40), size=(90, 90), components=[image(sprite="Lock")]),
-        rect("Buy", (0.5, 0), pos=(0, 10), size=(190, 80), pivot=(0.5, 0), components=[
+        rect("LockIcon", pos=(0, 40), size=(80, 80), components=[image(sprite="Lock")]),
+        rect("Buy", (0.5, 0), pos=(0, 8), size=(156, 72), pivot=(0.5, 0), components=[
             image("#43A047", panel_sprite(), raycast=True, type="Sliced"),
             {"type": "Button", "fields": {"pressedScale": 1.1}}], children=[
-            label("Price", f"{cost}$", 44, box=(180, 70), outline=5)]),
+            label("Price", f"{cost}$", 38, box=(150, 66), outline=5)]),
     ])
     ads_lock = rect("AdsLock", (0, 0), (1, 1), size=(0, 0), children=[
         full("Shade", [image("#0B1024A0", panel_sprite(), type="Sliced")]),
-        rect("Watch", (0.5, 0), pos=(0, 10), size=(190, 80), pivot=(0.5, 0), components=[
+        rect("Watch", (0.5, 0), pos=(0, 8), size=(156, 72), pivot=(0.5, 0), components=[
             image("#1E88E5", panel_sprite(), raycast=True, type="Sliced"),
             {"type": "Button", "fields": {"pressedScale": 1.1}}], children=[
-            rect("Icon", pos=(-58, 0), size=(46, 46), components=[image(sprite="Play")]),
-            label("Label", "FREE", 36, pos=(22, 0), box=(120, 70), outline=5)]),
+            rect("Icon", pos=(-48, 0), size=(40, 40), components=[image(sprite="Play")]),
+            label("Label", "FREE", 34, pos=(18, 0), box=(110, 66), outline=5)]),
     ])
-    x = (i - 2) * 205
-    return rect(f"Box{i}", pos=(x, 0), size=(190, 250), components=[
+    x = (i - 2) * 170
+    return rect(f"Box{i}", pos=(x, 0), size=(160, 236), components=[
         image("#5E4B9A", panel_sprite(), raycast=True, type="Sliced"),
         {"type": "Button", "fields": {"pressedScale": 1.06}},
         comp("CharacterBox", humanType=HUMANS[i], rect=base, iconImage=f"{base}/Icon", lockObject=f"{base}/Lock",
              adsLockObject=f"{base}/AdsLock", isAdsUnlock=by_video, cashText=f"{base}/Lock/Buy/Price",
              cashCost=cost if cost else 1000, lockTextObject=f"{base}/Lock/Buy", adsButtonObject=f"{base}/AdsLock/Watch",
              chooseButton=base, moneyButton=f"{base}/Lock/Buy", adsButton=f"{base}/AdsLock/Watch")],
-        children=[rect("Icon", pos=(0, 20), size=(160, 200), components=[image(HUMAN_TINTS[i], f"Silhouette{i}")]),
+        children=[rect("Icon", pos=(0, 22), size=(136, 176), components=[image(HUMAN_TINTS[i], f"Silhouette{i}")]),
                   money_lock, ads_lock])
 
 
 def shop_screen():
     fields = {"characterBoxList": [f"Row/Box{i}" for i in range(5)], "markRect": "Mark", "exitButtonRect": "Safe",
               "exitButton": "Safe/Exit"}
-    mark = rect("Mark", pos=(0, 0), size=(200, 260), children=[
+    mark = rect("Mark", pos=(0, 0), size=(170, 246), children=[
         rect("Top", (0, 1), (1, 1), size=(16, 14), components=[image("#FFD54A")]),
         rect("Bottom", (0, 0), (1, 0), size=(16, 14), components=[image("#FFD54A")]),
         rect("Left", (0, 0), (0, 1), size=(14, 16), components=[image("#FFD54A")]),
@@ -590,7 +590,7 @@ def shop_screen():
         rect("Panel", (0, 0), (1, 0), pos=(0, 0), size=(0, 660), pivot=(0.5, 0), components=[
             image("#1B1433D0", raycast=True)]),
         label("Title", "CHARACTERS", 92, pos=(0, -300), box=(1000, 150), color="#FFD54A", amin=(0.5, 1), outline=10),
-        rect("Row", (0.5, 0), pos=(0, 480), size=(1040, 260), children=[shop_box(i) for i in range(5)]),
+        rect("Row", (0.5, 0), pos=(0, 480), size=(850, 240), children=[shop_box(i) for i in range(5)]),
         mark,
         full("Safe", children=[button("Exit", (0, 250), (420, 140), "#FB8C00", "BACK", 68, amin=(0.5, 0))]),
     ])
