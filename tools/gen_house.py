@@ -507,7 +507,7 @@ def showroom_screen():
                     children=[rect("Visual", (0, 0), (1, 1), size=(0, 0), children=[
                         rect("Ring", (0.5, 0.5), pos=(0, 0), size=(340, 340), components=[image("#FFFFFF55", "Circle")], children=[
                             rect("Knob", pos=(0, 0), size=(150, 150), components=[image("#FFFFFFDD", "Circle")])])])])
-    hint = rect("Tut", (0.5, 0), pos=(0, 520), size=(900, 400), children=[
+    hint = rect("Tut", (0.5, 0), pos=(0, 700), size=(900, 400), children=[
         label("Text", "DRAG TO WALK", 78, pos=(0, 120), box=(900, 140)),
         label("Sub", "Stand in a circle to buy", 52, pos=(0, 30), box=(900, 100), bold=False),
         rect("Hand", pos=(40, -120), size=(170, 170), components=[image(sprite="Hand")]),
@@ -519,7 +519,7 @@ def showroom_screen():
             rect("Icon", pos=(-120, 0), size=(96, 96), components=[image(sprite="Play")]),
             label("Label", "FREE", 76, pos=(50, 0), box=(250, 140))])])
     fields = {"tutObject": "Safe/Tut", "doneButtonRect": "Safe", "buildTextRect": "SafeTop",
-              "doneButton": "Safe/Done"}
+              "doneButton": "Safe/Done", "handRect": "Safe/Tut/Hand"}
     screen = canvas("CanvasShowroom", 12, fields, [
         joystick,
         rect("AdsLayer", (0, 0), (1, 1), size=(0, 0), components=[

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/services/Services.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/SafeArea.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/PrefKeys.h"
@@ -13,10 +14,12 @@ void CanvasShowroom::describe(rs::FieldList<CanvasShowroom>& f) {
         .field("tutObject", &CanvasShowroom::tutObject)
         .field("doneButtonRect", &CanvasShowroom::doneButtonRect)
         .field("buildTextRect", &CanvasShowroom::buildTextRect)
-        .field("doneButton", &CanvasShowroom::doneButton);
+        .field("doneButton", &CanvasShowroom::doneButton)
+        .field("handRect", &CanvasShowroom::handRect);
 }
 
 void CanvasShowroom::awake() {
+    if (handRect) handRootPos_ = handRect->anchoredPosition;
     rs::Ref<CanvasShowroom> self(this);
     if (doneButton) doneButton->onClick.subscribe([self] {
         if (self) self->OnClickDone();
@@ -31,6 +34,19 @@ void CanvasShowroom::start() {
 void CanvasShowroom::OnOpenCanvas() {
     rs::Prefs& prefs = engine().system<rs::Services>().prefs();
     if (tutObject) tutObject->setActive(!prefs.has(PrefKeys::TutShowroom));
+    if (handRect && tutObject && tutObject->activeSelf()) {
+        rs::Ref<rs::RectTransform> hand = handRect;
+        const rs::Vec2 from = handRootPos_ - rs::Vec2(kHandSlide, 0), to = handRootPos_ + rs::Vec2(kHandSlide, 0);
+        handTween_.kill();
+        handTween_ = engine().system<rs::TweenManager>()
+            .fromTo<rs::Vec2>(from, to, kHandSeconds,
+                              [hand](rs::Vec2 p) {
+                                  if (hand) hand->anchoredPosition = p;
+                              })
+            .setEase(rs::Ease::InOutSine)
+            .setLoops(-1, rs::LoopType::Yoyo)
+            .setLink(*tutObject);
+    }
     if (AdsManager* ads = AdsManager::Ins.get()) ads->ShowBanner(false);
 }
 

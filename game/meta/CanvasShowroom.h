@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/UICanvasPrime.h"
@@ -14,6 +15,9 @@ public:
     rs::Ref<rs::RectTransform> doneButtonRect;
     rs::Ref<rs::RectTransform> buildTextRect;
     rs::Ref<rs::Button> doneButton;
+    rs::Ref<rs::RectTransform> handRect;  // the hint's hand, sliding as a finger on the joystick
+    static constexpr float kHandSlide = 90.0f;
+    static constexpr double kHandSeconds = 0.8;
 
     static void describe(rs::FieldList<CanvasShowroom>& f);
 
@@ -23,4 +27,8 @@ public:
     void update() override;
 
     void OnClickDone();
+
+private:
+    rs::Vec2 handRootPos_{0, 0};
+    rs::Tween handTween_;
 };
