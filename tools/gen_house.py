@@ -5,9 +5,9 @@ walking character and the room camera), content/house/CharacterShop.json (the li
 the five characters) and their screens content/screens/CanvasShowroom.json and
 CanvasCharecterShop.json. Reproducible: the same script writes the same files.
 
-    python3 tools/gen_house.py [content folder]
+    python3 tools/gen_house.py [--out CONTENT_DIR]
 """
-import sys
+import argparse
 from pathlib import Path
 
 from gen_endings import button, canvas, full, image, label, look, panel_sprite, rect
@@ -597,8 +597,11 @@ def shop_screen():
 
 
 def main():
-    content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--out", default=str(Path(__file__).resolve().parent.parent / "content"), help="content folder")
+    content = Path(ap.parse_args().out)
     (content / "house").mkdir(parents=True, exist_ok=True)
+    (content / "screens").mkdir(parents=True, exist_ok=True)
     header = "// " + HEADER + "\n"
     write(content / "house" / "House.json", house(), header)
     write(content / "house" / "CharacterShop.json", character_shop(), header)
