@@ -1,6 +1,7 @@
 #include "game/meta/DecorManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
@@ -228,16 +229,18 @@ void DecorManager::FlyCoin(const DecorItem& item) {
         rs::GameObject& coin = engine().createGameObject("Coin", &roomObject->transform());
         auto& shape = coin.addComponent<rs::ShapeRenderer>();
         shape.shape = rs::ShapeRenderer::Kind::Cylinder;
-        shape.size = rs::Vec3(0.36f, 0.07f, 0.36f);
+        shape.size = rs::Vec3(0.56f, 0.1f, 0.56f);
         shape.color = rs::Vec4(1.0f, 0.78f, 0.16f, 1.0f);
         shape.refresh();
         coins_.emplace_back(&coin);
     }
+    // Each coin lands somewhere else on the circle's rim, so they spread around the character.
+    const float angle = glm::radians(137.5f * static_cast<float>(nextCoinIndex_));
     rs::GameObject* coin = coins_[nextCoinIndex_++ % coins_.size()].get();
     if (!coin) return;
     coin->setActive(true);
     const rs::Vec3 from = humanRootTrans->transform().position() + rs::Vec3(0, 1.3f, 0);
-    const rs::Vec3 to = item.TagPosition() + rs::Vec3(0, 0.1f, 0);
+    const rs::Vec3 to = item.TagPosition() + rs::Vec3(std::cos(angle) * kCoinLanding, 0.1f, std::sin(angle) * kCoinLanding);
     rs::Ref<rs::GameObject> ref(coin);
     engine().system<rs::TweenManager>()
         .fromTo<float>(0.0f, 1.0f, kCoinSeconds,

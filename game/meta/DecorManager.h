@@ -87,7 +87,8 @@ private:
 
     static constexpr double kCoinInterval = 0.06;
     static constexpr float kCoinSeconds = 0.34f;
-    static constexpr float kCoinHop = 1.1f;
+    static constexpr float kCoinHop = 1.4f;
+    static constexpr float kCoinLanding = 1.05f;  // metres from the circle's centre
     static constexpr int kCoinPool = 8;
     std::vector<rs::Ref<rs::GameObject>> coins_;
     size_t nextCoinIndex_ = 0;
