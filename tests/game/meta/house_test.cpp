@@ -106,6 +106,24 @@ TEST_F(House, StandingInACirclePaysItsPriceAtTheRushRate) {
     }
 }
 
+TEST_F(House, TheRoomHoldsOneItemOfEveryFurnitureTypeEachWithAPrice) {
+    DecorManager& house = build();
+    ASSERT_EQ(house.decorList.size(), size_t(kDecorTypeCount));
+    std::vector<int> seen(kDecorTypeCount, 0);
+    for (const auto& it : house.decorList) {
+        ASSERT_TRUE(it);
+        ++seen[static_cast<int>(it->decorType)];
+        std::string name;
+        for (const auto& n : enumNames(it->decorType))
+            if (n.value == it->decorType) name = std::string(n.name);
+        EXPECT_EQ(it->gameObject().name(), name) << "the item's type is the one its model shows";
+        EXPECT_GT(it->requireMoney, 0) << name;
+        EXPECT_EQ(it->moneyText->text, std::to_string(it->requireMoney) + "$") << name;
+        EXPECT_GT(it->decorModelTrans->transform().childCount(), 2) << name << " has a model";
+    }
+    EXPECT_EQ(seen, std::vector<int>(kDecorTypeCount, 1));
+}
+
 TEST_F(House, AnItemPaidBeforeShowsAtOnceWithoutPopUpOrSound) {
     game().decorMoneyFillerState[static_cast<int>(DecorType::Bed)] = 600;
     game().decorMoneyFillerState[static_cast<int>(DecorType::Piano)] = 300;
