@@ -213,6 +213,34 @@ std::shared_ptr<Shader> make(const char* name, const char* fragment, bool transp
     return s;
 }
 
+// A round floor marker on a plane or quad: a bold rim over a faint disc. "_Arc2" is how many
+// degrees of it, clockwise from the top, still show "_Color"; the rest shows "_FillColor".
+const char* kArcFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform vec4 _Color;
+uniform vec4 _FillColor;
+uniform float _Arc2;
+out vec4 fragColor;
+void main() {
+    vec2 p = v_uv * 2.0 - 1.0;
+    float r = length(p);
+    if (r > 1.0) discard;
+    float a = degrees(atan(p.x, p.y));
+    if (a < 0.0) a += 360.0;
+    vec4 c = a < _Arc2 ? _Color : _FillColor;
+    float rim = smoothstep(0.76, 0.8, r) * (1.0 - smoothstep(0.96, 1.0, r));
+    fragColor = vec4(c.rgb, c.a * mix(0.3, 1.0, rim));
+}
+)";
+
+std::shared_ptr<Shader> makeArc() {
+    auto s = make("Arc", kArcFragment, true, CullMode::None);
+    s->setDefaultVector("_FillColor", Vec4(1.0f, 0.8f, 0.2f, 1.0f));
+    s->setDefaultFloat("_Arc2", 360.0f);
+    return s;
+}
+
 const char* kOverlayVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -272,6 +300,7 @@ std::shared_ptr<Shader> Shader::find(std::string_view name) {
         {"Sprite", make("Sprite", kUnlitFragment, true, CullMode::None)},
         {"Text", make("Text", kTextFragment, true, CullMode::None)},
         {"Car", makeCar()},
+        {"Arc", makeArc()},
     };
     auto it = builtins.find(name);
     return it == builtins.end() ? nullptr : it->second;

@@ -1,5 +1,6 @@
 #include "game/core/DataConvert.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -174,8 +175,15 @@ std::vector<std::string> DataConvert::Repair(GameData& data) {
     // One past the last character means every character is unlocked.
     check("targetHumanToUnlock", &GameData::targetHumanToUnlock,
           inRange(data.targetHumanToUnlock, kHumanTypeCount + 1), "a character type or the number of them");
-    check("decorMoneyFillerState", &GameData::decorMoneyFillerState,
-          data.decorMoneyFillerState.size() == size_t(kDecorTypeCount), "one entry per decor item");
+    // What was paid into the furniture is kept: a list of the wrong length is cut or padded with 0.
+    std::vector<int>& fills = data.decorMoneyFillerState;
+    const bool fillsOk = fills.size() == size_t(kDecorTypeCount) && std::ranges::none_of(fills, [](int v) { return v < 0; });
+    if (!fillsOk) {
+        repaired.push_back("member \"decorMoneyFillerState\": expected one entry of 0 or more per decor item, got " +
+                           rs::json::shortDump(toJson(fills)) + " (cut or padded with 0)");
+        fills.resize(kDecorTypeCount, 0);
+        for (int& v : fills) v = std::max(v, 0);
+    }
     check("charaterStateList", &GameData::charaterStateList,
           data.charaterStateList.size() == size_t(kHumanTypeCount), "one entry per character");
     check("characterAdsAbleState", &GameData::characterAdsAbleState,

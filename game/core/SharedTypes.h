@@ -34,3 +34,18 @@ enum class DecorType {
     Table, Wardrobe, Rubik, VendingMachine, PalmTree, Statue, Star, Treadmill, Pool, AnimalToy, CandyMachine
 };
 inline constexpr int kDecorTypeCount = 22;
+constexpr auto enumNames(DecorType) {
+    using D = DecorType;
+    return std::array{
+        rs::EnumName<D>{D::Bed, "Bed"}, rs::EnumName<D>{D::Carpet, "Carpet"},
+        rs::EnumName<D>{D::Chair, "Chair"}, rs::EnumName<D>{D::CircleCarpet, "CircleCarpet"},
+        rs::EnumName<D>{D::Clock, "Clock"}, rs::EnumName<D>{D::Computer, "Computer"},
+        rs::EnumName<D>{D::FirePlace, "FirePlace"}, rs::EnumName<D>{D::Guitar, "Guitar"},
+        rs::EnumName<D>{D::Piano, "Piano"}, rs::EnumName<D>{D::Picture, "Picture"},
+        rs::EnumName<D>{D::Plant, "Plant"}, rs::EnumName<D>{D::Table, "Table"},
+        rs::EnumName<D>{D::Wardrobe, "Wardrobe"}, rs::EnumName<D>{D::Rubik, "Rubik"},
+        rs::EnumName<D>{D::VendingMachine, "VendingMachine"}, rs::EnumName<D>{D::PalmTree, "PalmTree"},
+        rs::EnumName<D>{D::Statue, "Statue"}, rs::EnumName<D>{D::Star, "Star"},
+        rs::EnumName<D>{D::Treadmill, "Treadmill"}, rs::EnumName<D>{D::Pool, "Pool"},
+        rs::EnumName<D>{D::AnimalToy, "AnimalToy"}, rs::EnumName<D>{D::CandyMachine, "CandyMachine"}};
+}

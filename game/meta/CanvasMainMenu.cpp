@@ -10,13 +10,14 @@
 #include "game/core/GrandManager.h"
 #include "game/core/Timer.h"
 #include "game/core/UIManager.h"
+#include "game/meta/CanvasCharecterShop.h"
 #include "game/meta/CanvasFloatingCurrency.h"
+#include "game/meta/DecorManager.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/MapSoloQueue.h"
 #include "game/runner/PlayerCon.h"
-#include "game/runner/StandIns.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -117,9 +118,9 @@ void CanvasMainMenu::OnOpenCanvas() {
     if (tutObject) tutObject->setActive(!prefs.has(KEY));
     if (GrandManager::ins && GrandManager::ins->IsInstaShowroom) {
         rs::Ref<CanvasMainMenu> self(this);
-        callStandIn(HouseStandIn::setOnCloseHome, [self] {
+        if (DecorManager* house = DecorManager::cur.get()) house->onCloseHome = [self] {
             if (self) self->ShowBanner();
-        });
+        };
         OnCLickShowRoom();
     } else {
         ShowBanner();
@@ -219,12 +220,12 @@ void CanvasMainMenu::OnCloseCanvas() { handTween.kill(); }
 
 void CanvasMainMenu::OnCLickShowRoom() {
     click();
-    callStandIn(HouseStandIn::enterHouse);
+    if (DecorManager* house = DecorManager::cur.get()) house->EnterDecorMode();
 }
 
 void CanvasMainMenu::OnClickHumanShop() {
     click();
-    callStandIn(CharacterShopStandIn::openCharacterShop);
+    if (UIManager::ins) UIManager::ins->OpenUI<CanvasCharecterShop>();
 }
 
 void CanvasMainMenu::OnClickPixie() {

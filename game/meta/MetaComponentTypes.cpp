@@ -4,7 +4,10 @@
 #include "game/meta/CanvasSubMoney.h"
 #include "game/meta/UiCoinBurst.h"
 
+void registerHouseComponents(rs::ComponentRegistry& r);
+
 void registerMetaComponents(rs::ComponentRegistry& r) {
+    registerHouseComponents(r);
     registerScreen<CanvasFloatingCurrency>(r);
     registerScreen<CanvasSubMoney>(r);
     registerScreen<CanvasMainMenu>(r);

@@ -14,6 +14,7 @@
 #include "game/car/Car.h"
 #include "game/core/DataManager.h"
 #include "game/meta/CanvasMainMenu.h"
+#include "game/meta/HouseBot.h"
 #include "game/track/CarWash.h"
 #include "game/core/UIManager.h"
 #include "game/core/AnimString.h"
@@ -51,6 +52,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     // What the bot can do beyond the road and the end screens, asked in this order (addSkill).
     addSkill(MakeGarageBot());
     addSkill(MakeJumpsBot());
+    addSkill(std::make_unique<HouseBot>());
 }
 
 Autoplayer::~Autoplayer() = default;

@@ -14,14 +14,3 @@ void callStandIn(const F& hook, A&&... args) {
 struct CollapsibleBannerStandIn {
     inline static std::function<void()> hideCollapsibleBlock;
 };
-
-// The house (showroom): enter it; set what runs once when it is left.
-struct HouseStandIn {
-    inline static std::function<void()> enterHouse;
-    inline static std::function<void(std::function<void()>)> setOnCloseHome;
-};
-
-// The character shop, opened from the menu.
-struct CharacterShopStandIn {
-    inline static std::function<void()> openCharacterShop;
-};

@@ -45,6 +45,8 @@ public:
     void ads_reward_show_key() { send("ads_reward_show_key", {}); }
     void ads_reward_show_wings() { send("ads_reward_show_wings", {}); }
     void ads_reward_show_portal() { send("ads_reward_show_portal", {}); }
+    void ads_reward_show_decor_item() { send("ads_reward_show_decor_item", {}); }
+    void ads_reward_show_character(const std::string& character) { send("ads_reward_show_character", {{"character", character}}); }
 
     void fetch(std::function<void(bool)> completionHandler);
     void RefrectProperties();

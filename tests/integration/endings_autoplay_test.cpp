@@ -20,6 +20,8 @@
 #include "game/core/DataManager.h"
 #include "game/core/UIManager.h"
 #include "game/endings/EndPlace.h"
+#include "game/meta/CanvasCharecterShop.h"
+#include "game/meta/DecorManager.h"
 #include "game/runner/Autoplayer.h"
 #include "game/runner/MapFormula.h"
 #include "game/runner/MapTunning.h"
@@ -71,6 +73,7 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
     const auto dir = freshDir("loop");
     int victories = 0, rewardsChecked = 0, crashLevels = 0;
     int expectedMoney = 0;
+    int spentInHouse = 0, spentInShop = 0;  // what the bot paid between levels, seen frame by frame
     {
         rs::Engine e;
         GameSettings s;
@@ -87,12 +90,18 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
         const PlayerCon* seenEnd = nullptr;
         const EndPlace* firstStage = nullptr;
         bool wasOpen = false, wasReloading = false;
-        int moneyAtRoadEnd = 0, moneyAtVictory = 0, keysAtVictory = 0, crash = 0;
+        int moneyAtRoadEnd = 0, moneyAtVictory = 0, keysAtVictory = 0, crash = 0, moneyLastFrame = -1;
         const auto run = driver.runUntil(
             [&] {
                 DataManager* data = DataManager::ins.get();
                 PlayerCon* player = PlayerCon::ins.get();
                 if (!data) return false;
+                if (moneyLastFrame > data->gameData.money) {
+                    if (DecorManager::cur && DecorManager::cur->IsInDecorMode()) spentInHouse += moneyLastFrame - data->gameData.money;
+                    if (UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasCharecterShop>())
+                        spentInShop += moneyLastFrame - data->gameData.money;
+                }
+                moneyLastFrame = data->gameData.money;
                 if (player && player->IsEndRunning && player != seenEnd) {
                     seenEnd = player;
                     if (!firstStage) firstStage = EndPlace::cur.get();
@@ -142,7 +151,10 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
     ASSERT_TRUE(read.data);
     const GameData& saved = *read.data;
     EXPECT_EQ(saved.level, kLevels);
-    EXPECT_GE(saved.money, expectedMoney) << "pickups on the road may add more";
+    EXPECT_GE(saved.money + spentInHouse + spentInShop, expectedMoney) << "pickups on the road may add more";
+    int filled = 0;
+    for (int fill : saved.decorMoneyFillerState) filled += fill;
+    EXPECT_EQ(filled, spentInHouse) << "what went into the house is in the furniture";
     EXPECT_GE(expectedMoney, 100 * kLevels);
     // Wins 3, 6, 9 and 12 unlocked the four locked characters; later wins had nothing to earn.
     EXPECT_EQ(saved.charaterStateList, std::vector<bool>(kHumanTypeCount, true));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -139,6 +140,29 @@ TEST_F(SaveData, MigrationGrowsListsOnlyForOldVersions) {
         EXPECT_EQ(m.gameData.decorMoneyFillerState.size(), c.expectDecor) << "version " << c.version;
         EXPECT_EQ(m.gameData.characterAdsAbleState.back(), c.lastAdsAble) << "version " << c.version;
         EXPECT_FALSE(m.gameData.charaterStateList.back());
+        e.destroyImmediate(m.gameObject());
+    }
+}
+
+TEST_F(SaveData, FurnitureFillsOfAnOddListSurviveTheLoad) {
+    struct Case {
+        std::vector<int> stored;
+        int firstAfter, lastAfter;
+    };
+    for (const Case& c : {Case{{600, 40, -5}, 600, 0}, Case{std::vector<int>(30, 120), 120, 120},
+                          Case{{-3, 7}, 0, 0}}) {
+        GameData d = GameData::NewGameValues();
+        d.decorMoneyFillerState = c.stored;
+        prefs().setString("Data", DataConvert::Write(d));
+        DataManager& m = startManager();
+        const std::vector<int>& fills = m.gameData.decorMoneyFillerState;
+        ASSERT_EQ(fills.size(), size_t(kDecorTypeCount)) << "stored " << c.stored.size();
+        EXPECT_EQ(fills.front(), c.firstAfter) << "what was paid is kept";
+        EXPECT_EQ(fills.back(), c.lastAfter);
+        EXPECT_GE(*std::min_element(fills.begin(), fills.end()), 0);
+        if (c.stored.size() > 1 && c.stored[1] == 40) {
+            EXPECT_EQ(fills[1], 40);
+        }
         e.destroyImmediate(m.gameObject());
     }
 }

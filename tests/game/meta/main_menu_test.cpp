@@ -3,8 +3,8 @@
 #include "game/core/AssetHolder.h"
 #include "game/core/GrandManager.h"
 #include "game/runner/MapTunning.h"
-#include "game/runner/StandIns.h"
-#include "tests/game/StandInHook.h"
+#include "game/meta/CanvasCharecterShop.h"
+#include "game/meta/DecorManager.h"
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/meta/CanvasMainMenu.h"
 #include "game/screens/CanvasGamePlay.h"
@@ -168,20 +168,41 @@ TEST_F(MainMenu, StartEntersTheLevelsIntroCard) {
 TEST_F(MainMenu, AfterACarTradeTheMenuOpensTheHouseAndTheBannerWaitsForItsExit) {
     rs::GameObject& g = e.createGameObject("grand");
     g.addComponent<GrandManager>().IsInstaShowroom = true;
+    e.system<GameContent>().instantiate("House");
     step();
     game().level = 2;
-    int houses = 0;
-    std::function<void()> onCloseHome;
-    StandInHook enter(HouseStandIn::enterHouse, std::function<void()>([&] { ++houses; }));
-    StandInHook onClose(HouseStandIn::setOnCloseHome,
-                        std::function<void(std::function<void()>)>([&](std::function<void()> f) { onCloseHome = std::move(f); }));
+    ASSERT_TRUE(DecorManager::cur);
     const int before = ads->bannerRequests;
     openMenu();
-    EXPECT_EQ(houses, 1);
-    EXPECT_EQ(ads->bannerRequests, before);
-    ASSERT_TRUE(onCloseHome);
-    onCloseHome();
-    EXPECT_EQ(ads->bannerRequests, before + 1);
+    EXPECT_TRUE(DecorManager::cur->IsInDecorMode()) << "the menu went straight into the house";
+    EXPECT_FALSE(GrandManager::ins->IsInstaShowroom) << "entering the house clears the flag";
+    EXPECT_EQ(ads->bannerRequests, before + 1) << "only the house's own screen asked for a banner";
+    DecorManager::cur->ExitDecorMode();
+    EXPECT_EQ(ads->bannerRequests, before + 2) << "the menu's banner came when the house was left";
+}
+
+TEST_F(MainMenu, TheHouseAndTheShopTakeTheScreenAndTheirTapsDoNotStartTheRun) {
+    for (const bool shop : {true, false}) {
+        SCOPED_TRACE(shop ? "the shop" : "the house");
+        e.system<GameContent>().instantiate(shop ? "CharacterShop" : "House");
+        game().level = 2;
+        ui->OpenUI<CanvasGamePlay>();
+        CanvasMainMenu& m = openMenu();
+        step();
+        if (shop) m.OnClickHumanShop(); else m.OnCLickShowRoom();
+        step();
+        EXPECT_TRUE(shop ? ui->IsUICanvasOpened<CanvasCharecterShop>() : DecorManager::cur->IsInDecorMode());
+        EXPECT_FALSE(m.gameObject().getComponent<rs::Canvas>()->enabled()) << "the menu is put away";
+        tap();
+        EXPECT_FALSE(player->isMovable);
+        EXPECT_EQ(levelStarts(), 0) << "the tap was not the menu's";
+        if (shop) ui->GetUICanvas<CanvasCharecterShop>()->OnClickExit(); else DecorManager::cur->ExitDecorMode();
+        step();
+        EXPECT_TRUE(m.gameObject().getComponent<rs::Canvas>()->enabled());
+        if (shop) continue;
+        tap();
+        EXPECT_EQ(levelStarts(), 1) << "back on the menu, a tap starts the run";
+    }
 }
 
 TEST_F(MainMenu, PixieOfferCoversTheTopBarAndDenialRestoresIt) {
