@@ -172,7 +172,7 @@ TEST_F(RoadsmithRun, AHeadlessRunPrintsALineAsEachLevelEnds) {
     while (std::getline(lines, text))
         if (text.rfind("level ", 0) == 0) kept.push_back(text);
     ASSERT_EQ(kept.size(), 3u) << o.out;
-    long long money = 0;
+    long long money = 0, rewards = 0;
     for (size_t i = 0; i < kept.size(); ++i) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(kept[i], m, line)) << kept[i];
@@ -180,12 +180,18 @@ TEST_F(RoadsmithRun, AHeadlessRunPrintsALineAsEachLevelEnds) {
         EXPECT_EQ(m[4], "won");
         const long long reward = std::stoll(m[5]), now = std::stoll(m[6]);
         EXPECT_GE(reward, 100) << "the victory pays at least the plain reward";
-        EXPECT_GE(now, money + reward) << "the money then includes the reward: " << kept[i];
+        // Between levels the bot may spend in the house, but never the reward just paid.
+        EXPECT_GE(now, reward) << "the money then includes the reward: " << kept[i];
         money = now;
+        rewards += reward;
     }
     const Outcome record = run({"prefs", "get", "Data", "--prefs", db()});
     ASSERT_EQ(record.exitCode, 0) << record.err;
-    EXPECT_EQ(nlohmann::json::parse(record.out).at("money").get<long long>(), money) << "the last line's money is saved";
+    const nlohmann::json saved = nlohmann::json::parse(record.out);
+    EXPECT_EQ(saved.at("money").get<long long>(), money) << "the last line's money is saved";
+    long long spent = 0;
+    for (const auto& fill : saved.at("decorMoneyFillerState")) spent += fill.get<long long>();
+    EXPECT_GE(money + spent, rewards) << "every reward was paid: kept or spent on the house";
     EXPECT_LT(o.out.find(kept.back()), o.out.find("roadsmith: ran")) << "the summary comes last";
 }
 
