@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
+#include "game/runner/SoloQueueBot.h"
 #include "game/car/Car.h"
 #include "game/core/DataManager.h"
 #include "game/meta/CanvasMainMenu.h"
@@ -45,6 +46,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     engine.system<rs::Screen>();
     chooseSide = [this](const PlayerCon& player, double time) { return ChooseGates(player, time); };
     // What the bot can do beyond the road and the end screens, asked in this order (addSkill).
+    addSkill(std::make_unique<SoloQueueBot>());
 }
 
 Autoplayer::~Autoplayer() = default;

@@ -42,6 +42,9 @@ public:
     void ads_reward_show_xmoney() { send("ads_reward_show_xmoney", {}); }
     void ads_reward_show_increase() { send("ads_reward_show_increase", {}); }
     void ads_reward_show_key() { send("ads_reward_show_key", {}); }
+    void ads_reward_show_win() { send("ads_reward_show_win", {}); }
+    void ads_reward_show_sell(int carValue) { send("ads_reward_show_sell", {{"car value", int64_t{carValue}}}); }
+    void ads_reward_show_buy(int carValue) { send("ads_reward_show_buy", {{"car value", int64_t{carValue}}}); }
 
     void fetch(std::function<void(bool)> completionHandler);
     void RefrectProperties();
