@@ -60,6 +60,11 @@ int MapSoloQueue::Percent(int count, int rows) {
 
 void MapSoloQueue::AlignToRows(std::vector<VehiclePartType>& list, const std::vector<VehiclePartType>& correct,
                                const std::vector<VehiclePartType>& rival, int rows) {
+    // A part that belongs to no row (from a gate) would push every later row out of place.
+    std::erase_if(list, [&](VehiclePartType t) {
+        return std::find(correct.begin(), correct.end(), t) == correct.end() &&
+               std::find(rival.begin(), rival.end(), t) == rival.end();
+    });
     for (size_t i = 0; static_cast<int>(i) < rows && i < correct.size() && i < rival.size(); ++i) {
         if (i >= list.size()) {
             list.push_back(VehiclePartType::NULLLLLLLLLLLLLLLLLLLLLLLLL);

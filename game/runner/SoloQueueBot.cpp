@@ -16,7 +16,7 @@ void SoloQueueBot::planFor(const MapSoloQueue& map) {
     if (planned_ == &map) return;
     planned_ = &map;
     picks_.clear();
-    for (int i = 0; i < map.ProviderNum(); ++i) picks_.push_back(random_.value() >= kErrorRate);
+    for (int i = 0; i < map.ProviderNum(); ++i) picks_.push_back(random_.value() >= errorRate_);
     choseOnBanner_ = false;
 }
 

@@ -17,7 +17,7 @@ public:
     static constexpr float kErrorRate = 0.2f;
     static constexpr unsigned kSeed = 0x5010;
 
-    SoloQueueBot() : random_(kSeed) {}
+    explicit SoloQueueBot(float errorRate = kErrorRate) : random_(kSeed), errorRate_(errorRate) {}
     bool act(Autoplayer& bot, double now) override;
 
     // Where on the road the car should be for the next row it has not passed; none off a duel.
@@ -32,6 +32,7 @@ private:
     bool card(Autoplayer& bot);
 
     rs::Random random_;
+    float errorRate_;
     const MapSoloQueue* planned_ = nullptr;
     std::vector<bool> picks_;
     bool wrapped_ = false;
