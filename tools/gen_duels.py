@@ -15,9 +15,11 @@ from template_json import comp, r, shape  # noqa: E402
 
 # --- Duel roads ----------------------------------------------------------------------------------
 
-OPPONENT_LANE = 6.8        # the opponent's lane centre, beside the road
+OPPONENT_LANE = 5.9        # the opponent's lane centre, beside the road
 SIDE_X = 1.2               # the two parts of a row, either side of the lane's centre
-LANE_HALF = 2.3
+LANE_HALF = 1.9
+OPPONENT_SIDE_X = 0.95     # the opponent's narrower lane
+OPPONENT_LEAD = 6.0        # the opponent starts a little ahead, in sight of the camera
 STAND, STAND_TOP = "#3D7BE0", "#E8EEF8"
 OPPONENT_PAINT = [0.56, 0.27, 0.68, 1]
 
@@ -53,15 +55,16 @@ def side(path, name, x, part, provider_path, left):
     holder = node("Holder", (0, 1.6, 0), children=[{"name": "Part", "template": part}])
     holder["scale"] = [1.6, 1.6, 1.6]
     return node(name, (x, 0, 0), [comp("SubProvider", provider=provider_path, isLeft=left,
-                                       triggerCenter=[0, 1.2, 0], triggerSize=[2.2, 2.4, 0.6])],
+                                       triggerCenter=[0, 1.2, 0], triggerSize=[1.8, 2.4, 0.6])],
                 children=stand + [holder])
 
 
 def provider(path, name, x, left_part, right_part, rival):
     fields = dict(leftPart=f"{path}/Left/Holder/Part", rightPart=f"{path}/Right/Holder/Part", isRivalSide=rival)
+    spread = OPPONENT_SIDE_X if rival else SIDE_X
     return node(name, (x, 0, 0), [comp("Provider", **fields)], children=[
-        side(f"{path}/Left", "Left", -SIDE_X, left_part, path, True),
-        side(f"{path}/Right", "Right", SIDE_X, right_part, path, False),
+        side(f"{path}/Left", "Left", -spread, left_part, path, True),
+        side(f"{path}/Right", "Right", spread, right_part, path, False),
     ])
 
 
@@ -103,7 +106,7 @@ def make_duel(level, length, rows):
     props = children["Props"].get("children", [])
     children["Props"]["children"] = [p for p in props if abs(p["position"][0] - OPPONENT_LANE) > LANE_HALF + 2.2]
     level["children"].append(node("OpponentLane", (OPPONENT_LANE, 0, 0), children=lane_road(length + 12) + lane + [
-        node("Holder", (0, 0, 0)),
+        node("Holder", (0, 0, OPPONENT_LEAD)),
         node("End", (0, 0, length)),
     ]))
     comp_ = level["components"][0]
@@ -152,36 +155,36 @@ def evaluate_screen():
         "tryAgainButton": "Banner/Panel/Retry",
         "rowSlots": [f"Stuff/Rows/Row{i}" for i in range(ROW_SLOTS)],
     }
-    scores = rect("Scores", (0.5, 1), pos=(0, -420), size=(1040, 330), children=[
-        rect("Player", pos=(-265, 0), size=(500, 330), components=[image("#2F6FE0E6", panel_sprite(), type="Sliced")],
-             children=[label("Name", "YOU", 64, pos=(0, 110), box=(460, 90)),
-                       label("Percent", "0%", 150, pos=(0, -35), box=(460, 190), color="#FFD54A", outline=10)]),
-        rect("Opponent", pos=(265, 0), size=(500, 330), components=[image("#E5483DE6", panel_sprite(), type="Sliced")],
-             children=[label("Name", "RIVAL", 64, pos=(0, 110), box=(460, 90)),
-                       label("Percent", "0%", 150, pos=(0, -35), box=(460, 190), color="#FFD54A", outline=10)]),
+    scores = rect("Scores", (0.5, 1), pos=(0, -420), size=(840, 330), children=[
+        rect("Player", pos=(-212, 0), size=(400, 330), components=[image("#2F6FE0E6", panel_sprite(), type="Sliced")],
+             children=[label("Name", "YOU", 64, pos=(0, 110), box=(380, 90)),
+                       label("Percent", "0%", 150, pos=(0, -35), box=(380, 190), color="#FFD54A", outline=10)]),
+        rect("Opponent", pos=(212, 0), size=(400, 330), components=[image("#E5483DE6", panel_sprite(), type="Sliced")],
+             children=[label("Name", "RIVAL", 64, pos=(0, 110), box=(380, 90)),
+                       label("Percent", "0%", 150, pos=(0, -35), box=(380, 190), color="#FFD54A", outline=10)]),
         rect("Vs", pos=(0, 0), size=(120, 120), components=[image(INK, "Circle")], children=[
             label("Text", "VS", 54, box=(120, 120))]),
     ])
-    target = rect("Target", (1, 1), pos=(-180, -930), size=(320, 250), components=[
+    target = rect("Target", (1, 1), pos=(-165, -930), size=(300, 250), components=[
         image("#FFFFFFE6", panel_sprite(), type="Sliced")], children=[
         label("Caption", "TARGET", 40, pos=(0, 90), box=(280, 50), color="#FFFFFF", outline=5),
-        rect("Picture", pos=(0, -15), size=(270, 170), components=[image("#FFFFFF", "CarIcon", preserveAspect=True)]),
+        rect("Picture", pos=(0, -15), size=(280, 170), components=[image("#FFFFFF", "CarIcon", preserveAspect=True)]),
     ])
-    current = rect("Current", (0.5, 1), pos=(0, -680), size=(1000, 120), components=[
+    current = rect("Current", (0.5, 1), pos=(0, -680), size=(820, 120), components=[
         image("#1E2A44D0", panel_sprite(), type="Sliced")], children=[
-        mark("Player", (-430, 0), 96),
-        label("Name", "", 72, box=(700, 110)),
-        mark("Opponent", (430, 0), 96),
+        mark("Player", (-340, 0), 96),
+        label("Name", "", 72, box=(560, 110)),
+        mark("Opponent", (340, 0), 96),
     ])
     slots = []
     for i in range(ROW_SLOTS):
-        slots.append(rect(f"Row{i}", (0.5, 1), pos=(0, -38 - i * 78), size=(600, 72), active=False, components=[
+        slots.append(rect(f"Row{i}", (0.5, 1), pos=(0, -38 - i * 78), size=(500, 72), active=False, components=[
             image("#FFFFFFD8", panel_sprite(), type="Sliced")], children=[
-            mark("Player", (-260, 0), 60),
-            label("Name", "", 42, box=(420, 70), color="#1E2A44", outline=0),
-            mark("Opponent", (260, 0), 60),
+            mark("Player", (-212, 0), 60),
+            label("Name", "", 42, box=(340, 70), color="#1E2A44", outline=0),
+            mark("Opponent", (212, 0), 60),
         ]))
-    rows = rect("Rows", (0.5, 1), pos=(-200, -770), size=(620, 640), pivot=(0.5, 1), children=slots)
+    rows = rect("Rows", (0.5, 1), pos=(-165, -770), size=(520, 640), pivot=(0.5, 1), children=slots)
     stuff = full("Stuff", [{"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": False,
                                                               "blocksRaycasts": False}}],
                  [scores, target, current, rows])
@@ -224,8 +227,9 @@ def sell_screen():
         "targetRectPos": [0, 0],
         "initBannerPos": [0, 700],
         "targetBannerPos": [0, 0],
-        "camOffsetPos": [3.4, 2.6, 5.6],
-        "camOffsetEulerAngle": [20, 211, 0],
+        "camOffsetPos": [4.5, 3.6, 7.5],
+        "camOffsetEulerAngle": [19, 211, 0],
+        "buyCamOffset": [3.4, 3.8, 11.5],
         "mul": 1.5,
         "canvasBuyCar": "Root/Buy",
         "potentialMoneyGain": 300,
@@ -238,15 +242,15 @@ def sell_screen():
         "freeBuyButton": "Root/Buy/Panel/Free",
     }
     car_value = rect("CarValue", (0.5, 0), pos=(0, 0), size=(1000, 900), children=[
-        price_tag("Tag", (0, 640), "YOUR CAR IS WORTH", "#2F6FE0"),
-        button("Grand", (0, 360), (760, 170), "#43A047", "0$", 74, icon="Play"),
-        button("Normal", (0, 170), (520, 130), "#5C6BC0", "0$", 60),
+        price_tag("Tag", (0, 760), "YOUR CAR IS WORTH", "#2F6FE0"),
+        button("Grand", (0, 480), (760, 170), "#43A047", "0$", 74, icon="Play"),
+        button("Normal", (0, 290), (520, 130), "#5C6BC0", "0$", 60),
     ])
     top = rect("Top", (0.5, 1), pos=(0, 0), size=(1000, 300), children=[
-        label("Text", "SELL YOUR CAR", 120, pos=(0, -190), box=(1000, 170), color="#FFFFFF", outline=12)])
+        label("Text", "SELL YOUR CAR", 96, pos=(0, -190), box=(840, 150), color="#FFFFFF", outline=10)])
     sell = full("Sell", children=[top, car_value])
-    buy_panel = rect("Panel", (0.5, 0), pos=(0, 420), size=(1000, 700), children=[
-        label("Title", "A NEW CAR!", 130, pos=(0, 1180), box=(1000, 180), color="#FFD54A", outline=12),
+    buy_panel = rect("Panel", (0.5, 0), pos=(0, 500), size=(1000, 700), children=[
+        label("Title", "A NEW CAR!", 110, pos=(0, 1180), box=(840, 170), color="#FFD54A", outline=12),
         price_tag("Tag", (0, 240), "PRICE", "#E5483D"),
         button("Free", (0, -10), (760, 170), "#43A047", "GET IT FREE", 66, icon="Play"),
         button("Normal", (0, -200), (520, 130), "#5C6BC0", "BUY", 64),

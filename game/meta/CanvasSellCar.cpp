@@ -1,6 +1,7 @@
 #include "game/meta/CanvasSellCar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenManager.h"
@@ -32,6 +33,7 @@ void CanvasSellCar::describe(rs::FieldList<CanvasSellCar>& f) {
         .field("targetBannerPos", &CanvasSellCar::targetBannerPos)
         .field("camOffsetPos", &CanvasSellCar::camOffsetPos)
         .field("camOffsetEulerAngle", &CanvasSellCar::camOffsetEulerAngle)
+        .field("buyCamOffset", &CanvasSellCar::buyCamOffset)
         .field("mul", &CanvasSellCar::mul)
         .field("canvasBuyCar", &CanvasSellCar::canvasBuyCar)
         .field("potentialMoneyGain", &CanvasSellCar::potentialMoneyGain)
@@ -49,6 +51,11 @@ void click() {
     if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(SoundType::CLickButton);
 }
 std::string money(int value) { return std::to_string(value) + "$"; }
+// Euler angles (pitch, yaw) that look from `from` at `to`.
+rs::Vec3 lookAngles(const rs::Vec3& from, const rs::Vec3& to) {
+    const rs::Vec3 d = to - from;
+    return {glm::degrees(std::atan2(-d.y, std::hypot(d.x, d.z))), glm::degrees(std::atan2(d.x, d.z)), 0.0f};
+}
 void show(const rs::Ref<rs::GameObject>& o, bool on) {
     if (o) o->setActive(on);
 }
@@ -130,7 +137,7 @@ void CanvasSellCar::OnOpenCanvas() {
         const rs::Transform& pivot = car.rotatePivot ? car.rotatePivot->transform() : car.transform();
         cam->StopFollow();
         cam->MoveCam(car.transform().position() + pivot.rotation() * camOffsetPos,
-                     camOffsetEulerAngle + rs::Vec3(0, car.transform().eulerAngles().y, 0), kCamSeconds);
+                     camOffsetEulerAngle + rs::Vec3(0, pivot.eulerAngles().y, 0), kCamSeconds);
     }
     if (GrandManager* flow = GrandManager::ins.get()) flow->IsInstaShowroom = true;
     show(sellCarTopObject, true);
@@ -181,6 +188,9 @@ void CanvasSellCar::GoToBuy() {
             if (!self) return;
             EndPlace* stage = EndPlace::cur.get();
             if (stage) {
+                // The lot alone: the ending's set and the sold car leave the picture.
+                stage->Recreation();
+                if (Car* sold = Car::cur.get()) sold->gameObject().setActive(false);
                 stage->SetupBuyCar();
                 // The offered car turns on its stand.
                 const MapInstance* map = MapInstance::Cur.get();
@@ -195,8 +205,16 @@ void CanvasSellCar::GoToBuy() {
                                                .setUnscaled()
                                                .setLink(c->gameObject());
             }
-            if (CameraCon* cam = CameraCon::ins.get(); cam && stage && stage->camBuyCarPos)
+            // Framed on the offered car from a little farther than the lot's anchor, which stands
+            // too close for the bigger models.
+            if (CameraCon* cam = CameraCon::ins.get(); cam && stage && stage->carPosition) {
+                const rs::Transform& lot = stage->carPosition->transform();
+                const rs::Vec3 at = lot.position() + rs::Vec3(0, 0.7f, 0);
+                const rs::Vec3 from = at + lot.rotation() * self->buyCamOffset;
+                cam->MoveCam(from, lookAngles(from, at), kLotCamSeconds);
+            } else if (cam && stage && stage->camBuyCarPos) {
                 cam->MoveCam(stage->camBuyCarPos->transform(), kLotCamSeconds);
+            }
             if (MapInstance* map = MapInstance::Cur.get()) map->gameObject().setActive(false);
             self->engine().scheduler().after(
                 self->gameObject(), kBuyPanelDelay,

@@ -37,6 +37,8 @@ public:
     rs::Vec2 targetBannerPos{0, 0};
     rs::Vec3 camOffsetPos{3.6f, 3.0f, 5.2f};
     rs::Vec3 camOffsetEulerAngle{24.0f, 214.0f, 0.0f};
+    // Where the camera looks at the offered car from, in the lot anchor's frame.
+    rs::Vec3 buyCamOffset{3.4f, 3.8f, 11.5f};
     float mul = 1.5f;
     rs::Ref<rs::GameObject> canvasBuyCar;
     int potentialMoneyGain = 300;

@@ -14,6 +14,7 @@
 #include "game/endings/EndPlace.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/PlayerCon.h"
+#include "game/runner/TargetBuild.h"
 #include "game/screens/CanvasEvaluateSolo.h"
 #include "game/screens/CanvasVictory.h"
 
@@ -78,6 +79,11 @@ void MapSoloQueue::AlignToRows(std::vector<VehiclePartType>& list, const std::ve
 // --- Set-up -------------------------------------------------------------------------------------
 
 void MapSoloQueue::SettingUp() {
+    // An authored picture is kept; otherwise the level's correct parts are drawn on the car.
+    if (!targetBuild.image) {
+        const CarType carType = DataManager::ins ? DataManager::ins->gameData.curCarType : CarType::Sedan;
+        targetBuild = rs::Sprite{TargetBuild::Make(engine(), carType, correctParts).get(), {0, 0, 0, 0}, {0, 0, 0, 0}};
+    }
     if (EndPlace* stage = EndPlace::cur.get()) stage->SetupSoloQueue();
     OpenLevelScreens();
     InitOpponent();

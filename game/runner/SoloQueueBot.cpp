@@ -62,9 +62,20 @@ bool SoloQueueBot::evaluation(Autoplayer& bot, double now) {
 
 bool SoloQueueBot::trade(Autoplayer& bot, double now) {
     UIManager* ui = UIManager::ins.get();
-    if (!ui || !ui->IsUICanvasOpened<CanvasSellCar>()) return false;
+    if (!ui || !ui->IsUICanvasOpened<CanvasSellCar>()) {
+        tradeStepSeen_ = -1;
+        return false;
+    }
     const CanvasSellCar* screen = ui->GetUICanvas<CanvasSellCar>();
-    if (screen) bot.tapButton(screen->OnBuyStep() ? screen->buyNormalButton.get() : screen->sellNormalButton.get(), now);
+    if (!screen) return true;
+    // A beat on each step to read the price, as a person does.
+    const bool buying = screen->OnBuyStep();
+    if (buying != tradeStepBuying_ || tradeStepSeen_ < 0) {
+        tradeStepBuying_ = buying;
+        tradeStepSeen_ = now;
+    }
+    if (now - tradeStepSeen_ >= kReadPriceSeconds)
+        bot.tapButton(buying ? screen->buyNormalButton.get() : screen->sellNormalButton.get(), now);
     return true;
 }
 

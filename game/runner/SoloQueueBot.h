@@ -16,6 +16,7 @@ class SoloQueueBot : public BotSkill {
 public:
     static constexpr float kErrorRate = 0.2f;
     static constexpr unsigned kSeed = 0x5010;
+    static constexpr double kReadPriceSeconds = 1.5;
 
     explicit SoloQueueBot(float errorRate = kErrorRate) : random_(kSeed), errorRate_(errorRate) {}
     bool act(Autoplayer& bot, double now) override;
@@ -39,4 +40,6 @@ private:
     int lostLevel_ = -1;
     int lossesThere_ = 0;
     bool choseOnBanner_ = false;
+    double tradeStepSeen_ = -1;  // when the trade step on screen was first seen
+    bool tradeStepBuying_ = false;
 };
