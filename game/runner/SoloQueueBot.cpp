@@ -16,6 +16,9 @@ void SoloQueueBot::planFor(const MapSoloQueue& map) {
     if (planned_ == &map) return;
     planned_ = &map;
     picks_.clear();
+    // Seeded by the level and the attempt, so each duel (and each retry) has its own mistakes.
+    const int level = DataManager::ins ? DataManager::ins->gameData.level : 0;
+    random_.setSeed(kSeed + static_cast<uint64_t>(level) * 7919u + static_cast<uint64_t>(plans_++));
     for (int i = 0; i < map.ProviderNum(); ++i) picks_.push_back(random_.value() >= errorRate_);
     choseOnBanner_ = false;
 }

@@ -14,7 +14,7 @@ class MapSoloQueue;
 // trade level it sells and then buys at the plain prices.
 class SoloQueueBot : public BotSkill {
 public:
-    static constexpr float kErrorRate = 0.2f;
+    static constexpr float kErrorRate = 0.3f;
     static constexpr unsigned kSeed = 0x5010;
     static constexpr double kReadPriceSeconds = 1.5;
 
@@ -40,6 +40,7 @@ private:
     int lostLevel_ = -1;
     int lossesThere_ = 0;
     bool choseOnBanner_ = false;
+    int plans_ = 0;
     double tradeStepSeen_ = -1;  // when the trade step on screen was first seen
     bool tradeStepBuying_ = false;
 };
