@@ -188,20 +188,20 @@ def evaluate_screen():
     stuff = full("Stuff", [{"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": False,
                                                               "blocksRaycasts": False}}],
                  [scores, target, current, rows])
-    banner_panel = rect("Panel", size=(960, 820), components=[image("#FFFFFF", panel_sprite(), type="Sliced")],
+    banner_panel = rect("Panel", size=(820, 820), components=[image("#FFFFFF", panel_sprite(), type="Sliced")],
                         children=[
-                            rect("Head", (0.5, 1), pos=(0, -20), size=(900, 150), pivot=(0.5, 1), components=[
+                            rect("Head", (0.5, 1), pos=(0, -20), size=(770, 150), pivot=(0.5, 1), components=[
                                 image("#E5483D", panel_sprite(), type="Sliced")], children=[
-                                label("Text", "YOU LOST!", 90, box=(880, 150))]),
-                            label("Info", "Ruin the rival's car and win anyway?", 52, pos=(0, 130), box=(860, 160),
+                                label("Text", "YOU LOST!", 90, box=(750, 150))]),
+                            label("Info", "Ruin the rival's car\nand win anyway?", 48, pos=(0, 130), box=(740, 160),
                                   color=INK, outline=0),
-                            button("Ads", (0, -80), (760, 170), "#43A047", "RUIN THE CAR", 66, icon="Play"),
-                            button("Retry", (0, -290), (520, 130), "#90A4AE", "TRY AGAIN", 58),
+                            button("Ads", (0, -80), (700, 170), "#43A047", "RUIN THE CAR", 66, icon="Play"),
+                            button("Retry", (0, -290), (480, 130), "#90A4AE", "TRY AGAIN", 58),
                         ])
-    banner = rect("Banner", pos=(0, -1500), size=(1000, 900), components=[
+    banner = rect("Banner", pos=(0, -1500), size=(840, 900), components=[
         {"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": True}}], children=[banner_panel])
-    win = rect("Win", (0.5, 0.5), pos=(0, 380), size=(1000, 260), children=[
-        label("Text", "YOU WIN!", 190, box=(1000, 260), color="#FFD54A", outline=14)])
+    win = rect("Win", (0.5, 0.5), pos=(0, 380), size=(840, 220), children=[
+        label("Text", "YOU WIN!", 150, box=(840, 220), color="#FFD54A", outline=12)])
     return canvas("CanvasEvaluateSolo", 14, fields, [stuff, banner, win])
 
 
