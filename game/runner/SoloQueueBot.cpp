@@ -88,11 +88,16 @@ bool SoloQueueBot::card(Autoplayer& bot) {
     const CanvasGamePlay* hud = CanvasGamePlay::cur.get();
     if (!player || !hud || !hud->soloQObject || !hud->soloQRect || player->isMovable || player->IsEndRunning ||
         !player->curRunTween.isActive() || !hud->soloQObject->activeInHierarchy() ||
-        hud->soloQRect->transform().localScale().x < 0.99f)
+        hud->soloQRect->transform().localScale().x < 0.99f) {
+        cardSeen_ = -1;
         return false;
+    }
+    const double now = bot.engine().time().unscaledTime;
+    if (cardSeen_ < 0) cardSeen_ = now;
+    // A look at the picture first, then a fresh touch.
     if (bot.fingerDown()) {
         bot.release();
-    } else {
+    } else if (now - cardSeen_ >= kReadPriceSeconds) {
         const rs::Screen& screen = bot.engine().system<rs::Screen>();
         bot.press({screen.width() * 0.5f, screen.height() * 0.72f});
     }

@@ -16,6 +16,7 @@ class SoloQueueBot : public BotSkill {
 public:
     static constexpr float kErrorRate = 0.3f;
     static constexpr unsigned kSeed = 0x5010;
+    // A beat to read a price or look at the target card, as a person does.
     static constexpr double kReadPriceSeconds = 1.5;
 
     explicit SoloQueueBot(float errorRate = kErrorRate) : random_(kSeed), errorRate_(errorRate) {}
@@ -41,6 +42,7 @@ private:
     int lossesThere_ = 0;
     bool choseOnBanner_ = false;
     int plans_ = 0;
+    double cardSeen_ = -1;  // when the target card was first seen up
     double tradeStepSeen_ = -1;  // when the trade step on screen was first seen
     bool tradeStepBuying_ = false;
 };
