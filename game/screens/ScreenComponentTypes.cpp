@@ -1,6 +1,7 @@
 #include "game/core/ComponentGroups.h"
 #include "game/screens/CanvasChest.h"
 #include "game/screens/CanvasEvaluateSolo.h"
+#include "game/screens/CanvasEvaluateStylist.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/screens/CanvasRating.h"
 #include "game/screens/CanvasSetting.h"
@@ -15,6 +16,7 @@ void registerScreenComponents(rs::ComponentRegistry& r) {
     registerScreen<CanvasSetting>(r);
     registerScreen<CanvasRating>(r);
     registerScreen<CanvasEvaluateSolo>(r);
+    registerScreen<CanvasEvaluateStylist>(r);
     r.registerComponent<MiniChest>("MiniChest");
     r.registerComponent<UiConfetti>("UiConfetti");
 }

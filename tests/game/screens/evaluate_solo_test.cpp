@@ -6,6 +6,7 @@
 #include "game/runner/Autoplayer.h"
 #include "game/runner/MapSoloQueue.h"
 #include "game/screens/CanvasEvaluateSolo.h"
+#include "game/screens/CanvasEvaluateStylist.h"
 
 namespace {
 
@@ -112,6 +113,24 @@ TEST_F(EvaluateScreen, AWatchedVideoShowsTheNewPercentagesAndWins) {
     EXPECT_TRUE(map->Won());
     const auto names = eventNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "ads_reward_show_win"), names.end());
+}
+
+TEST_F(EvaluateScreen, TheOneContestantWidgetCountsToEachRowsPercentage) {
+    rs::GameObject& root = e.createGameObject("Stylist");
+    CanvasEvaluateStylist& stylist = root.addComponent<CanvasEvaluateStylist>();
+    stylist.playerPercentText = &e.createGameObject("Percent", &root.transform()).addComponent<rs::Text>();
+    stylist.playerGradeImage = &e.createGameObject("Mark", &root.transform()).addComponent<rs::UiImage>();
+    stylist.correctSprite = screen->correctSprite;
+    stylist.wrongSprite = screen->wrongSprite;
+    stylist.OnOpenCanvas();
+    EXPECT_EQ(stylist.playerPercentText->text, "0%");
+    // Three rows: right, wrong, right.
+    for (const auto& [right, percent] : {std::pair{true, 33}, std::pair{false, 33}, std::pair{true, 67}}) {
+        stylist.GrowEffectOnEvaluate(right, percent);
+        seconds(CanvasEvaluateStylist::kCountSeconds + 0.05);
+        EXPECT_EQ(stylist.playerPercentText->text, std::to_string(percent) + "%");
+        EXPECT_EQ(stylist.playerGradeImage->sprite.image, image(right ? "Tick" : "Cross"));
+    }
 }
 
 }  // namespace
