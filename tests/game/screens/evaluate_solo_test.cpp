@@ -4,7 +4,10 @@
 
 #include "ScreenFixture.h"
 #include "game/runner/Autoplayer.h"
+#include "engine/render/Camera.h"
+#include "game/core/AssetHolder.h"
 #include "game/runner/MapSoloQueue.h"
+#include "game/runner/TargetBuild.h"
 #include "game/screens/CanvasEvaluateSolo.h"
 #include "game/screens/CanvasEvaluateStylist.h"
 
@@ -131,6 +134,34 @@ TEST_F(EvaluateScreen, TheOneContestantWidgetCountsToEachRowsPercentage) {
         EXPECT_EQ(stylist.playerPercentText->text, std::to_string(percent) + "%");
         EXPECT_EQ(stylist.playerGradeImage->sprite.image, image(right ? "Tick" : "Cross"));
     }
+}
+
+// The target build is the player's car model with the level's correct parts, posed before a
+// camera of its own that draws into a texture; with no frames drawn the car icon stays.
+TEST_F(ScreenFixture, TheTargetBuildPosesTheCarWithTheCorrectPartsForItsOwnCamera) {
+    e.createGameObject("assets").addComponent<AssetHolder>();
+    e.system<GameContent>().instantiate("CartPartSO");
+    step();
+    const std::vector<VehiclePartType> parts{VehiclePartType::Part_1, VehiclePartType::Part_5, VehiclePartType::Part_6};
+    const std::shared_ptr<rs::Image> picture = TargetBuild::Make(e, CarType::Truck, parts);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, TargetBuild::kWidth);
+    EXPECT_GT(picture->pixels[(picture->width * picture->height / 2 + picture->width / 2) * 4 + 3], 0)
+        << "the car icon shows until a frame is drawn";
+    Car* studioCar = nullptr;
+    for (Car* c : e.findObjectsOfType<Car>())
+        if (c->transform().position().y < TargetBuild::kStudio.y + 1) studioCar = c;
+    ASSERT_TRUE(studioCar);
+    EXPECT_EQ(studioCar->carType, CarType::Truck);
+    EXPECT_EQ(studioCar->CurrentParts(), parts);
+    EXPECT_EQ(studioCar->gameObject().layer(), TargetBuild::kLayer);
+    const rs::Camera* cam = nullptr;
+    for (rs::Camera* c : e.findObjectsOfType<rs::Camera>())
+        if (c->targetTexture) cam = c;
+    ASSERT_TRUE(cam);
+    EXPECT_EQ(cam->cullingMask, 1u << TargetBuild::kLayer) << "it sees the studio car alone";
+    seconds(TargetBuild::kGiveUpSeconds + 0.2);
+    EXPECT_TRUE(e.findObjectsOfType<TargetBuild>().empty()) << "the studio goes when nothing is drawn";
 }
 
 }  // namespace
