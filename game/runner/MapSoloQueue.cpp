@@ -207,7 +207,8 @@ void MapSoloQueue::OpponentStep(float dt) {
 }
 
 void MapSoloQueue::onDestroy() {
-    if (driving_) Provider::onGetPArt = nullptr;
+    // The notification outlives no map: the next duel sets its own.
+    Provider::onGetPArt = nullptr;
 }
 
 // --- The end of the run and the grading ---------------------------------------------------------
