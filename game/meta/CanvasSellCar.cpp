@@ -146,12 +146,23 @@ void CanvasSellCar::OnOpenCanvas() {
 
 void CanvasSellCar::OnCloseCanvas() { turnTween_.kill(); }
 
+// The sale is paid; the pending trade now owes only the purchase. It stays marked pending in
+// the record, so a save on the buy step (the app sent to the background) and a kill after it
+// still charge the purchase once at the next start instead of leaving the new car free.
+void CanvasSellCar::PaySale(int paid) {
+    DataManager* dm = DataManager::ins.get();
+    if (!dm) return;
+    dm->AddMoney(paid, true);
+    dm->gameData.notSellCarPenaltyMoneyValue = 0;
+}
+
+void CanvasSellCar::SettleTrade() {
+    if (DataManager* dm = DataManager::ins.get()) dm->gameData.isNotSellCar = dm->gameData.isNotBuyCar = false;
+}
+
 void CanvasSellCar::OnClickSellNormal() {
     click();
-    if (DataManager* dm = DataManager::ins.get()) {
-        dm->AddMoney(sellCarPrice, true);
-        dm->gameData.isNotSellCar = false;
-    }
+    PaySale(sellCarPrice);
     GoToBuy();
 }
 
@@ -165,10 +176,7 @@ void CanvasSellCar::OnClickGrandSell() {
         "sell car prime",
         [self] {
             if (!self) return;
-            if (DataManager* dm = DataManager::ins.get()) {
-                dm->AddMoney(RewardedPrice(self->mul, self->sellCarPrice), true);
-                dm->gameData.isNotSellCar = false;
-            }
+            self->PaySale(RewardedPrice(self->mul, self->sellCarPrice));
             self->GoToBuy();
         },
         [] {});
@@ -232,10 +240,8 @@ void CanvasSellCar::GoToBuy() {
 
 void CanvasSellCar::OnCLickBuyNormal() {
     click();
-    if (DataManager* dm = DataManager::ins.get()) {
-        dm->gameData.isNotBuyCar = false;
-        dm->AddMoney(-buyCarPrice, false);
-    }
+    SettleTrade();
+    if (DataManager* dm = DataManager::ins.get()) dm->AddMoney(-buyCarPrice, false);
     Quit();
 }
 
@@ -249,7 +255,7 @@ void CanvasSellCar::OnClickFreeBuy() {
         "buy car free",
         [self] {
             if (!self) return;
-            if (DataManager* dm = DataManager::ins.get()) dm->gameData.isNotBuyCar = false;
+            self->SettleTrade();
             self->Quit();
         },
         [] {});

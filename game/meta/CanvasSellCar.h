@@ -75,6 +75,8 @@ private:
     void slide(const rs::Ref<rs::RectTransform>& rect, const rs::Vec2& from, const rs::Vec2& to, float seconds);
     void setInteractable(bool on);
     void GoToBuy();
+    void PaySale(int paid);
+    void SettleTrade();
     void Quit();
 
     bool buyStep_ = false;

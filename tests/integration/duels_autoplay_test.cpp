@@ -160,58 +160,70 @@ GameData startAgain(const std::filesystem::path& db) {
     return live;
 }
 
-// The process dies by SIGKILL after the sale and before the purchase; the next start settles the
-// trade once (sale less purchase) with the new car already current, and a start after that
-// changes nothing more.
+// The process dies by SIGKILL after the sale and before the purchase, once with no save since the
+// screen opened and once just after a save on the buy step (the app sent to the background). Each
+// time the next start settles the trade once, the sale less the purchase against the money before
+// the trade, with the new car already current; a start after that changes nothing more.
 TEST(DuelsAutoplay, ATradeKilledBetweenSellingAndBuyingSettlesOnceAtTheNextStart) {
-    const auto dir = freshDir("trade");
-    const auto db = dir / "prefs.db";
     const int tradeLevel = test::firstLevelHolding("\"isSellCar\": true");
     ASSERT_GE(tradeLevel, 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        rs::Engine e;
-        GameSettings s;
-        s.prefsPath = db.string();
-        installGame(e, s);
-        saveAt(e, tradeLevel, 77);
-        e.system<rs::Reachability>().setOverride(true);
-        e.system<Autoplayer>().setPlaying(true);
-        startGame(e);
-        rs::HeadlessDriver driver(e);
-        // Killed from inside the frame loop: the driver's own quit (which saves) never runs.
-        driver.runUntil(
-            [] {
-                UIManager* ui = UIManager::ins.get();
-                const GameData* d = DataManager::ins ? &DataManager::ins->gameData : nullptr;
-                if (ui && d && ui->IsUICanvasOpened<CanvasSellCar>() && ui->GetUICanvas<CanvasSellCar>()->OnBuyStep() &&
-                    !d->isNotSellCar && d->isNotBuyCar)
+    for (const bool savedOnTheBuyStep : {false, true}) {
+        SCOPED_TRACE(savedOnTheBuyStep ? "saved on the buy step" : "no save since the screen opened");
+        const auto dir = freshDir("trade");
+        const auto db = dir / "prefs.db";
+        const auto figures = dir / "figures.txt";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            rs::Engine e;
+            GameSettings s;
+            s.prefsPath = db.string();
+            installGame(e, s);
+            saveAt(e, tradeLevel, 77);
+            e.system<rs::Reachability>().setOverride(true);
+            e.system<Autoplayer>().setPlaying(true);
+            startGame(e);
+            rs::HeadlessDriver driver(e);
+            int moneyBefore = -1;
+            // Killed from inside the frame loop: the driver's own quit (which saves) never runs.
+            driver.runUntil(
+                [&] {
+                    UIManager* ui = UIManager::ins.get();
+                    const GameData* d = DataManager::ins ? &DataManager::ins->gameData : nullptr;
+                    if (!ui || !d || !ui->IsUICanvasOpened<CanvasSellCar>()) return false;
+                    const CanvasSellCar& sell = *ui->GetUICanvas<CanvasSellCar>();
+                    if (moneyBefore < 0) moneyBefore = d->money;
+                    if (!sell.OnBuyStep()) return false;
+                    std::ofstream(figures) << moneyBefore << " " << sell.sellCarPrice << " " << sell.buyCarPrice;
+                    if (savedOnTheBuyStep) e.applicationPause(true);
                     ::raise(SIGKILL);
-                return false;
-            },
-            60 * 200);
-        ::_exit(3);  // the buy step was never reached
+                    return true;
+                },
+                60 * 200);
+            ::_exit(3);  // the buy step was never reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run reached the buy step and was killed";
+        int before = 0, sale = 0, purchase = 0;
+        std::ifstream(figures) >> before >> sale >> purchase;
+        ASSERT_GT(sale, 0);
+        const int expected = before + sale - purchase;
+
+        const GameData pending = storedIn(db);
+        EXPECT_TRUE(pending.isNotSellCar && pending.isNotBuyCar) << "storage holds a pending trade";
+        EXPECT_EQ(pending.curCarType, CarType::Truck);
+
+        const GameData first = startAgain(db);
+        EXPECT_EQ(first.money, expected) << "sale less purchase, once";
+        EXPECT_EQ(first.curCarType, CarType::Truck) << "the new car is the current car";
+        EXPECT_TRUE(first.carUnlockStatus[static_cast<size_t>(CarType::Truck)]);
+        EXPECT_FALSE(first.isNotSellCar || first.isNotBuyCar);
+
+        const GameData second = startAgain(db);
+        EXPECT_EQ(second.money, expected) << "settled once";
+        EXPECT_EQ(second.curCarType, CarType::Truck);
+        std::filesystem::remove_all(dir);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run reached the buy step and was killed";
-
-    const GameData pending = storedIn(db);
-    EXPECT_TRUE(pending.isNotSellCar && pending.isNotBuyCar) << "storage holds the whole pending trade";
-    EXPECT_EQ(pending.curCarType, CarType::Truck);
-    const int expected = pending.money + pending.notSellCarPenaltyMoneyValue - pending.notBuyCarPenaltyValue;
-    EXPECT_GT(pending.notSellCarPenaltyMoneyValue, 0);
-
-    const GameData first = startAgain(db);
-    EXPECT_EQ(first.money, expected) << "sale less purchase, paid at the next start";
-    EXPECT_EQ(first.curCarType, CarType::Truck) << "the new car is the current car";
-    EXPECT_TRUE(first.carUnlockStatus[static_cast<size_t>(CarType::Truck)]);
-    EXPECT_FALSE(first.isNotSellCar || first.isNotBuyCar);
-
-    const GameData second = startAgain(db);
-    EXPECT_EQ(second.money, expected) << "settled once";
-    EXPECT_EQ(second.curCarType, CarType::Truck);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ TEST_F(SellCarScreen, SellingThenBuyingSettlesTheMoneyAndClearsThePendingTrade) 
     const int buy = screen.buyCarPrice;
     screen.OnClickSellNormal();
     EXPECT_EQ(game().money, 1040);
-    EXPECT_FALSE(game().isNotSellCar);
-    EXPECT_TRUE(game().isNotBuyCar);
+    EXPECT_EQ(game().notSellCarPenaltyMoneyValue, 0) << "the sale is paid";
+    EXPECT_TRUE(game().isNotSellCar && game().isNotBuyCar) << "the purchase is still owed";
+    EXPECT_EQ(game().notBuyCarPenaltyValue, buy);
     EXPECT_FALSE(screen.canvasGroup->interactable) << "not interactable on the way to the lot";
     seconds(CanvasSellCar::kToLotSeconds + CanvasSellCar::kBuyPanelDelay + 0.1);
     EXPECT_TRUE(screen.OnBuyStep());
@@ -95,7 +96,7 @@ TEST_F(SellCarScreen, SellingThenBuyingSettlesTheMoneyAndClearsThePendingTrade) 
     EXPECT_EQ(screen.buyCarPriceText->text, std::to_string(buy) + "$");
     screen.OnCLickBuyNormal();
     EXPECT_EQ(game().money, 1040 - buy);
-    EXPECT_FALSE(game().isNotBuyCar);
+    EXPECT_FALSE(game().isNotSellCar || game().isNotBuyCar);
     seconds(CanvasSellCar::kQuitSeconds + 0.1);
     EXPECT_FALSE(ui->IsUICanvasOpened<CanvasSellCar>());
 }
@@ -109,6 +110,7 @@ TEST_F(SellCarScreen, AFailedRewardedSaleChangesNothing) {
     seconds(0.5);
     EXPECT_EQ(game().money, 0);
     EXPECT_TRUE(game().isNotSellCar);
+    EXPECT_EQ(game().notSellCarPenaltyMoneyValue, 500);
     EXPECT_FALSE(screen.OnBuyStep());
     EXPECT_TRUE(screen.canvasGroup->interactable);
 }
