@@ -13,6 +13,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import gen_jumps  # noqa: E402
+import gen_duels as duels  # noqa: E402
 import gen_pickups as looks  # noqa: E402
 
 from template_json import comp, r, shape  # noqa: E402
@@ -80,16 +81,6 @@ TRACKS = {
         P(84, "paint", x=0, color="purple"),
         P(98, "tire", x=1.2, formula=("Addictive", 90), move=(1.0, 1.0)),
         P(112, "part2", left=dict(make="Part_12", value=-40, red=True), right=dict(make="Part_9", value=80)),
-    ],
-    "Level_5": [
-        P(14, "money2", left=("Addictive", 50), right=("Divide", 2)),
-        P(28, "part", x=1.2, auto=True, value=70),
-        P(42, "tire2", left=("Multiple", 1.5), right=("Divide", 1.5)),
-        P(56, "paint2", left="orange", right=("black", True)),
-        P(70, "part", x=-1.2, make="Part_14", value=60, move=(1.2, 1.2)),
-        P(84, "money", x=0, formula=("Divide", 2)),
-        P(98, "body", x=-1.2, formula=("Addictive", 150)),
-        P(112, "part2", left=dict(place="Part_11", value=90), right=dict(auto=True, value=-50, red=True)),
     ],
     "Level_6": [
         P(14, "body2", left=("Multiple", 1.3), right=("Subtract", 90)),
@@ -200,7 +191,9 @@ LEVELS = [
     # The fourth level trades the car for a truck, the seventh the truck for a bike.
     dict(name="Level_4", kind="MapTunning", length=135.0, ground="#8ACB6A", seed=41,
          fields={"isSellCar": True, "newCarType": "Truck"}),
-    dict(name="Level_5", kind="MapTunning", length=125.0, ground="#E4CF96", seed=53, fields={}),
+    # The fifth level is the first building duel.
+    dict(name="Level_5", kind="MapTunning", length=125.0, ground="#E4CF96", seed=53, fields={},
+         duel=["spoiler", "ram", "rack", "lights", "exhaust"]),
     dict(name="Level_6", kind="MapFormula", length=145.0, ground="#84C765", seed=61, fields={}),
     dict(name="Level_7", kind="MapTunning", length=150.0, ground="#8ACB6A", seed=71,
          fields={"isSellCar": True, "newCarType": "Bike", "isRacingEnd": True}),
@@ -788,6 +781,33 @@ def jump_levels():
     ]
     TRACKS.update(tracks)
     return layouts
+def duel_and_trade_levels():
+    """Levels 29 to 32: a three-row duel, a trade for the jeep, an eight-row duel and a trade for the
+    sports car. Their gate rows go into TRACKS; a duel's provider rows are added by gen_duels."""
+    TRACKS["Level_30"] = [
+        P(14, "money2", left=("Addictive", 60), right=("Subtract", 30)),
+        P(30, "part2", left=dict(auto=True, value=70), right=dict(auto=True, value=-30, red=True)),
+        P(46, "money", x=-1.2, formula=("Multiple", 1.5)),
+        P(62, "body2", left=("Multiple", 1.3), right=("Divide", 1.5)),
+        P(78, "money2", left=("Multiple", 2), right=("Subtract", 50)),
+    ]
+    TRACKS["Level_32"] = [
+        P(14, "part", x=-1.2, auto=True, value=60),
+        P(30, "money2", left=("Addictive", 80), right=("Divide", 2)),
+        P(46, "tire2", left=("Multiple", 1.4), right=("Subtract", 60)),
+        P(62, "money", x=1.2, formula=("Multiple", 2)),
+        P(78, "paint2", left="red", right=("mud", True)),
+    ]
+    return [
+        dict(name="Level_29", kind="MapTunning", length=80.0, ground="#84C765", seed=229, fields={},
+             duel=["spoiler", "gun", "cargo"]),
+        dict(name="Level_30", kind="MapTunning", length=100.0, ground="#8ACB6A", seed=233,
+             fields={"isSellCar": True, "newCarType": "Jeep", "isEmojiEnd": True}),
+        dict(name="Level_31", kind="MapTunning", length=170.0, ground="#E4CF96", seed=239, fields={},
+             duel=["spoiler", "ram", "gun", "cargo", "rack", "lights", "skirts", "exhaust"]),
+        dict(name="Level_32", kind="MapTunning", length=105.0, ground="#84C765", seed=241,
+             fields={"isSellCar": True, "newCarType": "Porsche"}),
+    ]
 
 
 def row_name(i, kind):
@@ -861,8 +881,10 @@ def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
     out = content / "levels"
     out.mkdir(parents=True, exist_ok=True)
-    for layout in LEVELS + ending_levels(len(LEVELS) + 1) + garage_levels() + jump_levels():
+    for layout in LEVELS + ending_levels(len(LEVELS) + 1) + duel_and_trade_levels() + garage_levels() + jump_levels():
         data = level(layout)
+        if layout.get("duel"):
+            data = duels.make_duel(data, layout["length"], layout["duel"])
         (out / f"{layout['name']}.json").write_text(json.dumps(data, indent=1) + "\n")
         print(f"{layout['name']}: {layout['length']:.0f} m, {count_shapes(data)} shapes")
 

@@ -30,6 +30,7 @@
 #include "game/core/UIManager.h"
 #include "game/core/TransitPattern.h"
 #include "game/runner/PlayerCon.h"
+#include "game/screens/DuelArt.h"
 #include "game/screens/EndingArt.h"
 #include "game/screens/ScreenArt.h"
 #include "game/services/AdsManager.h"
@@ -98,6 +99,7 @@ void registerBuiltinAssets(rs::AssetRegistry& assets) {
     GameArt::registerImages(assets);
     registerScreenImages(assets);
     registerEndingImages(assets);
+    registerDuelImages(assets);
     registerDecalImages(assets);
     registerStickerImages(assets);
 }

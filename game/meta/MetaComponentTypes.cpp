@@ -1,6 +1,7 @@
 #include "game/core/ComponentGroups.h"
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/meta/CanvasMainMenu.h"
+#include "game/meta/CanvasSellCar.h"
 #include "game/meta/CanvasSubMoney.h"
 #include "game/meta/UiCoinBurst.h"
 
@@ -11,5 +12,7 @@ void registerMetaComponents(rs::ComponentRegistry& r) {
     registerScreen<CanvasFloatingCurrency>(r);
     registerScreen<CanvasSubMoney>(r);
     registerScreen<CanvasMainMenu>(r);
+    registerScreen<CanvasSellCar>(r);
+    registerScreen<CanvasBuyCar>(r);
     r.registerComponent<UiCoinBurst>("UiCoinBurst");
 }

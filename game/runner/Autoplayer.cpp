@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
+#include "game/runner/SoloQueueBot.h"
 #include "game/car/Car.h"
 #include "game/core/DataManager.h"
 #include "game/meta/CanvasMainMenu.h"
@@ -53,6 +54,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     addSkill(MakeGarageBot());
     addSkill(MakeJumpsBot());
     addSkill(std::make_unique<HouseBot>());
+    addSkill(std::make_unique<SoloQueueBot>());
 }
 
 Autoplayer::~Autoplayer() = default;

@@ -4,6 +4,7 @@
 
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/SpriteField.h"
 #include "engine/ui/UiImage.h"
 #include "game/core/SharedTypes.h"
 
@@ -37,6 +38,7 @@ public:
             .field("isSellCar", &MapInstance::isSellCar)
             .field("newCarType", &MapInstance::newCarType)
             .field("isSurvival", &MapInstance::isSurvival)
+            .field("targetBuild", &MapInstance::targetBuild)
             .field("pixieTargetObjectList", &MapInstance::pixieTargetObjectList)
             .field("pixieTargetTransList", &MapInstance::pixieTargetTransList)
             .field("roadPath", &MapInstance::roadPath);

@@ -15,8 +15,11 @@
 #include "game/core/UIManager.h"
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/runner/CameraCon.h"
+#include "game/meta/CanvasSellCar.h"
 #include "game/runner/MapInstance.h"
+#include "game/runner/MapSoloQueue.h"
 #include "game/screens/CanvasChest.h"
+#include "game/screens/CanvasEvaluateSolo.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/screens/CanvasRating.h"
 #include "game/services/AdsManager.h"
@@ -108,6 +111,8 @@ void CanvasVictory::Open() {
         const GameData* d = data();
         AdsManager* ads = AdsManager::Ins.get();
         if (!ads || !d || d->level < ads->Ads_Level) return self->OpenNow();
+        // A duel just won through a video is not followed by another ad.
+        if (dynamic_cast<MapSoloQueue*>(MapInstance::Cur.get()) && CanvasEvaluateSolo::IsAdsWatched) return self->OpenNow();
         ads->ShowInterstitial("endgame", [self] {
             if (self) self->OpenNow();
         });
@@ -178,8 +183,12 @@ void CanvasVictory::OnOpenCanvas() {
     });
     CanvasFloatingCurrency::EnableLevelText(false);
 
-    // Stand-in for the sell-car screen, which takes over a sell-car level's reward once it
-    // exists: until then such a level offers the reward like any other.
+    if (const MapInstance* map = MapInstance::Cur.get(); map && map->isSellCar) {
+        show(panelObject, false);
+        EnableVictoryBanner(false);
+        if (UIManager* ui = UIManager::ins.get()) ui->OpenUI<CanvasSellCar>();
+        return;
+    }
     if (d && d->key >= kChestKeys) {
         show(panelObject, false);
         EnableVictoryBanner(false);

@@ -1,5 +1,7 @@
 #include "game/core/ComponentGroups.h"
 #include "game/screens/CanvasChest.h"
+#include "game/screens/CanvasEvaluateSolo.h"
+#include "game/screens/CanvasEvaluateStylist.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/screens/CanvasRating.h"
 #include "game/screens/CanvasSetting.h"
@@ -13,6 +15,8 @@ void registerScreenComponents(rs::ComponentRegistry& r) {
     registerScreen<CanvasChest>(r);
     registerScreen<CanvasSetting>(r);
     registerScreen<CanvasRating>(r);
+    registerScreen<CanvasEvaluateSolo>(r);
+    registerScreen<CanvasEvaluateStylist>(r);
     r.registerComponent<MiniChest>("MiniChest");
     r.registerComponent<UiConfetti>("UiConfetti");
 }

@@ -47,6 +47,9 @@ public:
     void ads_reward_show_portal() { send("ads_reward_show_portal", {}); }
     void ads_reward_show_decor_item() { send("ads_reward_show_decor_item", {}); }
     void ads_reward_show_character(const std::string& character) { send("ads_reward_show_character", {{"character", character}}); }
+    void ads_reward_show_win() { send("ads_reward_show_win", {}); }
+    void ads_reward_show_sell(int carValue) { send("ads_reward_show_sell", {{"car value", int64_t{carValue}}}); }
+    void ads_reward_show_buy(int carValue) { send("ads_reward_show_buy", {{"car value", int64_t{carValue}}}); }
 
     void fetch(std::function<void(bool)> completionHandler);
     void RefrectProperties();

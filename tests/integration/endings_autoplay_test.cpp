@@ -27,6 +27,8 @@
 #include "game/runner/MapTunning.h"
 #include "game/runner/PlayerCon.h"
 #include "game/screens/CanvasChest.h"
+#include "game/meta/CanvasSellCar.h"
+#include "game/runner/MapSoloQueue.h"
 #include "game/screens/CanvasVictory.h"
 #include "game/track/Zombies.h"
 
@@ -64,14 +66,16 @@ int crashMoney(const MapTunning& map, int carValue) {
     return 0;
 }
 
-// From a fresh install the bot plays 24 levels in one headless run, taking the plain reward of
-// every victory: the saved level is 24, every victory paid its reward (and every crash run its
-// blocks and walls), "level_complete" went out once per level in order, and every third win
-// unlocked the next character until none was left.
+// From a fresh install the bot plays 24 road ends in one headless run, taking the plain reward of
+// every victory: the saved level counts the victories, every victory paid its reward (and every
+// crash run its blocks and walls; a trade level the sale less the purchase instead), a lost duel
+// paid nothing and was played again, "level_complete" went out once per won level in order and
+// "level_fail" once per lost duel, every third win unlocked the next character until none was
+// left, and the trades left the bot owning three car models.
 TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
     constexpr int kLevels = 24;
     const auto dir = freshDir("loop");
-    int victories = 0, rewardsChecked = 0, crashLevels = 0;
+    int victories = 0, rewardsChecked = 0, crashLevels = 0, losses = 0, trades = 0;
     int expectedMoney = 0;
     int spentInHouse = 0, spentInShop = 0;  // what the bot paid between levels, seen frame by frame
     {
@@ -91,6 +95,8 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
         const EndPlace* firstStage = nullptr;
         bool wasOpen = false, wasReloading = false;
         int moneyAtRoadEnd = 0, moneyAtVictory = 0, keysAtVictory = 0, crash = 0, moneyLastFrame = -1;
+        int tradeGain = 0;  // the open trade's sale less its purchase
+        bool trading = false;
         const auto run = driver.runUntil(
             [&] {
                 DataManager* data = DataManager::ins.get();
@@ -121,8 +127,23 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
                     expectedMoney += crash;
                 }
                 wasOpen = open;
+                if (UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasSellCar>()) {
+                    const CanvasSellCar* sell = UIManager::ins->GetUICanvas<CanvasSellCar>();
+                    trading = true;
+                    tradeGain = sell->sellCarPrice - sell->buyCarPrice;
+                }
                 const bool reloading = UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasTransit>();
-                if (reloading && !wasReloading) {
+                const auto* duel = dynamic_cast<const MapSoloQueue*>(MapInstance::Cur.get());
+                if (reloading && !wasReloading && duel && !duel->Won()) {
+                    ++losses;
+                    EXPECT_EQ(data->gameData.money, moneyAtRoadEnd) << "a lost duel pays nothing";
+                } else if (reloading && !wasReloading && trading) {
+                    ++rewardsChecked;
+                    ++trades;
+                    trading = false;
+                    EXPECT_EQ(data->gameData.money - moneyAtVictory, tradeGain) << "victory " << victories << ": the trade";
+                    expectedMoney += tradeGain;
+                } else if (reloading && !wasReloading) {
                     ++rewardsChecked;
                     // With three keys the chests open first: each key opens one for 100 to 500.
                     const int opened = keysAtVictory - data->gameData.key;
@@ -142,20 +163,22 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
         ASSERT_TRUE(run.quitRequested) << "the bot stops after its levels; victories " << victories;
         driver.finish();
     }
-    EXPECT_EQ(victories, kLevels);
-    EXPECT_EQ(rewardsChecked, kLevels);
+    EXPECT_EQ(victories + losses, kLevels);
+    EXPECT_EQ(rewardsChecked, victories);
+    EXPECT_EQ(trades, 2) << "the trade levels sold and bought";
     EXPECT_GE(crashLevels, 3) << "emoji rows and walls paid on the way";
 
     rs::Prefs prefs(dir / "prefs.db");
     const auto read = DataConvert::Read(prefs.getString(DataConvert::key, ""));
     ASSERT_TRUE(read.data);
     const GameData& saved = *read.data;
-    EXPECT_EQ(saved.level, kLevels);
+    EXPECT_EQ(saved.level, victories);
     EXPECT_GE(saved.money + spentInHouse + spentInShop, expectedMoney) << "pickups on the road may add more";
     int filled = 0;
     for (int fill : saved.decorMoneyFillerState) filled += fill;
     EXPECT_EQ(filled, spentInHouse) << "what went into the house is in the furniture";
-    EXPECT_GE(expectedMoney, 100 * kLevels);
+    EXPECT_GE(expectedMoney, 100 * (victories - trades));
+    EXPECT_GE(std::count(saved.carUnlockStatus.begin(), saved.carUnlockStatus.end(), true), 3) << "three car models";
     // Wins 3, 6, 9 and 12 unlocked the four locked characters; later wins had nothing to earn.
     EXPECT_EQ(saved.charaterStateList, std::vector<bool>(kHumanTypeCount, true));
     EXPECT_EQ(static_cast<int>(saved.targetHumanToUnlock), kHumanTypeCount);
@@ -165,16 +188,19 @@ TEST(EndingsAutoplay, TwentyFourLevelsInOneRunFromAFreshInstall) {
 
     std::ifstream in(dir / "events.jsonl");
     std::vector<std::string> completed;
+    int failed = 0;
     for (std::string line; std::getline(in, line);) {
         const rs::Json j = rs::Json::parse(line);
+        if (j.value("event", "") == "level_fail") ++failed;
         if (j.value("event", "") != "level_complete") continue;
         const rs::Json& p = j["params"];
         completed.push_back(p.value("level", "?"));
         EXPECT_TRUE(p.contains("timeplayed")) << line;
     }
     std::vector<std::string> levels;
-    for (int i = 0; i < kLevels; ++i) levels.push_back(std::to_string(i));
-    EXPECT_EQ(completed, levels) << "one \"level_complete\" per level, in order";
+    for (int i = 0; i < victories; ++i) levels.push_back(std::to_string(i));
+    EXPECT_EQ(completed, levels) << "one \"level_complete\" per won level, in order";
+    EXPECT_EQ(failed, losses) << "one \"level_fail\" per lost duel";
     std::filesystem::remove_all(dir);
 }
 

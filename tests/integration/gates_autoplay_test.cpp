@@ -132,7 +132,7 @@ rs::GameObject* child(rs::GameObject& parent, const std::string& name) {
     return nullptr;
 }
 
-// The bot finger plays each of the eight gate levels headless, on the car model that level is
+// The bot finger plays each of the seven gate levels among the first eight (the fifth is a duel) headless, on the car model that level is
 // played with, from a known money value; at the road's end the car's money value, size and parts
 // are what the gates it went through say.
 TEST(GatesAutoplay, EveryLevelChangesTheCarAsItsGatesSay) {
@@ -140,7 +140,7 @@ TEST(GatesAutoplay, EveryLevelChangesTheCarAsItsGatesSay) {
         int level;
         CarType car;
     } levels[] = {{0, CarType::Sedan}, {1, CarType::Sedan}, {2, CarType::Sedan}, {3, CarType::Sedan},
-                  {4, CarType::Truck}, {5, CarType::Truck}, {6, CarType::Truck}, {7, CarType::Bike}};
+                  {5, CarType::Truck}, {6, CarType::Truck}, {7, CarType::Bike}};
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("rs_gates_" + std::to_string(::getpid()));
     for (const auto& l : levels) {

@@ -16,6 +16,7 @@
 #include "game/core/UIManager.h"
 #include "engine/ui/Text.h"
 #include "game/runner/PlayerCon.h"
+#include "game/screens/DuelArt.h"
 #include "game/screens/ScreenArt.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -35,6 +36,7 @@ protected:
         services().eventLog().open((dir / "events.jsonl").string());
         GameContent& content = e.system<GameContent>();
         if (!content.assets().contains<rs::Image>("Hand")) registerScreenImages(content.assets());
+        if (!content.assets().contains<rs::Image>("Tick")) registerDuelImages(content.assets());
         content.load(GameContent::defaultFolder());
         e.createGameObject("analytics").addComponent<AnalyticsManager>().isDebugBuild = false;
         ads = &e.createGameObject("ads").addComponent<AdsManager>();
