@@ -17,6 +17,7 @@
 #include "game/track/CarWash.h"
 #include "game/core/UIManager.h"
 #include "game/endings/EndPlace.h"
+#include "game/endings/RaceBot.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/MapTunning.h"
 #include "game/screens/CanvasChest.h"
@@ -45,6 +46,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     engine.system<rs::Screen>();
     chooseSide = [this](const PlayerCon& player, double time) { return ChooseGates(player, time); };
     // What the bot can do beyond the road and the end screens, asked in this order (addSkill).
+    addSkill(std::make_unique<RaceBot>());
 }
 
 Autoplayer::~Autoplayer() = default;
