@@ -26,8 +26,8 @@ MARKER_OFFSET = 109.0
 MARKER_RANGE = (229.0, 309.0)
 PERFECT, GOOD = 8.0, 24.0
 NEWBIE_PERFECT = 14.0
-DIAL = 540
-RIM = 222  # radius of the tick marks, dial units
+DIAL = 520
+RIM = 212  # radius of the tick marks, dial units
 
 
 def needle_dir(angle):
@@ -79,7 +79,7 @@ def gauge():
         rect("Hub", size=(70, 70), components=[image("#F4F6FA", "Circle")]),
         rect("HubDot", size=(30, 30), components=[image(INK, "Circle")]),
     ]
-    return rect("Gauge", (0.5, 0), pos=(-215, 560), size=(DIAL, DIAL), children=parts)
+    return rect("Gauge", (0.5, 0), pos=(-225, 500), size=(DIAL, DIAL), children=parts)
 
 
 def progress():
@@ -94,7 +94,7 @@ def progress():
             rect("Car", size=(44, 44), components=[image("#FFFFFF", "CarIcon", preserveAspect=True)]),
         ])
 
-    return rect("TopBar", (0.5, 1), pos=(0, -270), size=(1000, 220), children=[
+    return rect("TopBar", (0.5, 1), pos=(0, -340), size=(1000, 220), children=[
         rect("Panel", size=(980, 200), components=[image("#1E2A44B8", panel_sprite(), type="Sliced")]),
         *lane("You", 40, "#64B5F6", "YOU"),
         *lane("Rival", -45, "#FF8A80", "RIVAL"),
@@ -107,7 +107,7 @@ def progress():
 
 
 def shift_button():
-    return rect("Shift", (0.5, 0), pos=(290, 540), size=(360, 360), components=[
+    return rect("Shift", (0.5, 0), pos=(295, 470), size=(360, 360), components=[
         image("#00000000", "Circle", raycast=True),
         {"type": "Button", "fields": {"pressedScale": 1.14}}], children=[
         rect("Shadow", pos=(0, -14), size=(360, 360), components=[image("#0B102480", "Circle")]),
@@ -152,16 +152,16 @@ def racing_screen():
         "newbieSprite": "Star",
     }
     banner = rect("StartRace", (0, 0), (1, 1), size=(0, 0), active=False, children=[
-        rect("Banner", pos=(0, 420), size=(980, 260), children=[
-            rect("Ribbon", size=(980, 220), rotation=-4, components=[image("#E53935", panel_sprite(), type="Sliced")]),
-            rect("Stripe", pos=(0, -86), size=(900, 24), rotation=-4, components=[image("#FFD54A", panel_sprite(), type="Sliced")]),
-            label("Text", "RACE TIME!", 150, box=(980, 220), color="#FFFFFF", outline=12),
+        rect("Banner", pos=(0, 420), size=(900, 240), children=[
+            rect("Ribbon", size=(900, 210), rotation=-4, components=[image("#E53935", panel_sprite(), type="Sliced")]),
+            rect("Stripe", pos=(0, -82), size=(820, 22), rotation=-4, components=[image("#FFD54A", panel_sprite(), type="Sliced")]),
+            label("Text", "RACE TIME!", 124, box=(880, 210), color="#FFFFFF", outline=12),
         ]),
     ])
     count = rect("CountDown", pos=(0, 260), size=(700, 460), active=False, components=[
         {"type": "Text", "fields": {"text": "3", "fontSize": 380, "bold": True, "color": "#FFFFFF",
                                     "outlineColor": INK, "outlineWidth": 16, "raycastTarget": False}}])
-    speed = rect("Speed", (0.5, 0), pos=(-215, 945), size=(600, 170), children=[
+    speed = rect("Speed", (0.5, 1), pos=(0, -690), size=(600, 170), children=[
         rect("Back", size=(460, 150), components=[image("#1E2A44C0", panel_sprite(), type="Sliced")]),
         label("Value", "0/mph", 110, box=(600, 160), color="#FFFFFF", outline=10),
     ])
@@ -171,7 +171,7 @@ def racing_screen():
         label("Name", "RIVAL", 34, pos=(0, 32), box=(240, 50), outline=4),
         label("Distance", "0 M", 62, pos=(0, -18), box=(240, 80), outline=6),
     ])
-    tutorial = rect("Tutorial", (0.5, 0), pos=(290, 540), size=(600, 700), active=False, children=[
+    tutorial = rect("Tutorial", (0.5, 0), pos=(295, 470), size=(600, 700), active=False, children=[
         label("Text", "TAP NOW!", 96, pos=(0, 320), box=(620, 130), color="#FFD54A", outline=10),
         rect("Hand", pos=(60, -90), size=(200, 200), rotation=20, components=[image("#FFFFFF", "Hand")]),
     ])
@@ -181,8 +181,8 @@ def racing_screen():
         gauge(),
         shift_button(),
         rival,
-        label("Perfect", "PERFECT!", 140, pos=(0, 300), box=(1000, 200), color="#2EE86A", outline=12),
-        label("Good", "GOOD!", 130, pos=(0, 300), box=(900, 200), color="#FFD54A", outline=12),
+        label("Perfect", "PERFECT!", 140, pos=(0, 110), box=(1000, 200), color="#2EE86A", outline=12),
+        label("Good", "GOOD!", 130, pos=(0, 110), box=(900, 200), color="#FFD54A", outline=12),
         tutorial,
     ])
     for word in hud["children"][5:7]:

@@ -9,6 +9,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Services.h"
+#include "engine/audio/AudioSource.h"
+#include "game/audio/AudioManager.h"
 #include "game/car/Car.h"
 #include "game/core/AssetHolder.h"
 #include "game/core/DataManager.h"
@@ -278,6 +280,31 @@ TEST_F(Racing, ASecondRaceLevelRebuildsTheOpponentInTheNewCarsColour) {
             << "back on the start line";
         previous = stage->raceOpponentCar;
     }
+}
+
+// The engine note on the audio manager's engine source: it climbs with the needle and falls at a
+// shift, when the needle drops back, though each gear lifts the whole note a little.
+TEST_F(Racing, TheEngineNoteRisesWithTheNeedleAndDropsAtEachShift) {
+    noTutorial();
+    rs::AudioSource& hum = e.createGameObject("engine").addComponent<rs::AudioSource>();
+    AudioManager::engineAudioSource = rs::Ref<rs::AudioSource>(&hum);
+    CanvasRacing& r = race();
+    ASSERT_TRUE(until([&] { return r.isRace; }, 10.0));
+    e.runFrames(1);
+    const float atStart = hum.pitch();
+    seconds(1.0);
+    const float climbing = hum.pitch();
+    EXPECT_GT(climbing, atStart) << "the note rises as the needle climbs";
+    ASSERT_TRUE(until([&] { return gearButtonShown(r); }, 5.0));
+    ASSERT_TRUE(until([&] { return r.curNeedleAngle <= markerNeedle(r); }, 15.0));
+    const float beforeShift = hum.pitch();
+    EXPECT_GT(beforeShift, climbing);
+    r.OnClickGear();
+    seconds(0.3);
+    EXPECT_LT(hum.pitch(), beforeShift) << "the note drops with the needle at the shift";
+    seconds(1.0);
+    EXPECT_GT(hum.pitch(), atStart) << "and climbs again, a gear higher";
+    e.destroyImmediate(hum.gameObject());
 }
 
 }  // namespace
