@@ -172,7 +172,7 @@ def racing_screen():
         label("Distance", "0 M", 62, pos=(0, -18), box=(240, 80), outline=6),
     ])
     tutorial = rect("Tutorial", (0.5, 0), pos=(295, 470), size=(600, 700), active=False, children=[
-        label("Text", "TAP NOW!", 96, pos=(0, 320), box=(620, 130), color="#FFD54A", outline=10),
+        label("Text", "TAP NOW!", 96, pos=(-170, 300), box=(560, 130), color="#FFD54A", outline=10),
         rect("Hand", pos=(60, -90), size=(200, 200), rotation=20, components=[image("#FFFFFF", "Hand")]),
     ])
     hud = full("Racing", active=False, children=[

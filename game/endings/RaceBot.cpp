@@ -18,6 +18,8 @@ bool RaceBot::act(Autoplayer& bot, double now) {
     // The needle sweeps towards smaller angles: it has reached the aim once it is below it.
     float marker = race->MarkerAngle() - CanvasRacing::kMarkerAngleOffset;
     if (marker < 0.0f) marker += 360.0f;
-    if (race->curNeedleAngle > marker + aim_) return false;
+    // The tutorial's "tap now" is followed at once, wherever the aim was.
+    const bool prompted = race->tutObject && race->tutObject->activeInHierarchy();
+    if (!prompted && race->curNeedleAngle > marker + aim_) return false;
     return bot.tapButton(button, now);
 }

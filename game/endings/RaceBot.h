@@ -6,7 +6,8 @@ class CanvasRacing;
 
 // The bot's drag race: it taps the gear-up button as the needle meets the target marker, aiming
 // at a point a little off the marker's centre drawn afresh for every gear from the engine's
-// seeded random source, so some shifts come early and grade only as good.
+// seeded random source, so some shifts come early and grade only as good. When the race's tutorial
+// prompts for a tap, it taps.
 class RaceBot : public BotSkill {
 public:
     // The aim is drawn from this range of degrees ahead of the marker (positive: early).
