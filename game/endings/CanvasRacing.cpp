@@ -196,6 +196,9 @@ void CanvasRacing::OnOpenCanvas() {
 void CanvasRacing::OnCloseCanvas() {
     needleJiggleTween.kill();
     engine().scheduler().cancelAll(gameObject());
+    // A tutorial freeze dies with the screen; the game must not stay stopped.
+    if (frozen_) engine().time().timeScale = 1.0;
+    frozen_ = false;
 }
 
 void CanvasRacing::RaceTimeSequence() {
@@ -386,8 +389,9 @@ void CanvasRacing::UpdatePointers() {
 }
 
 void CanvasRacing::UpdateSpeed(float dt) {
-    const size_t gear = std::min(static_cast<size_t>(curGear), speedCapPerGear.size() - 1);
-    curSpeed = std::min(curSpeed + dt * speedIncreaseSpeed, speedCapPerGear[gear]);
+    curSpeed += dt * speedIncreaseSpeed;
+    if (!speedCapPerGear.empty())
+        curSpeed = std::min(curSpeed, speedCapPerGear[std::min(static_cast<size_t>(curGear), speedCapPerGear.size() - 1)]);
     if (speedText) speedText->text = perHour(curSpeed);
 }
 
@@ -464,12 +468,14 @@ void CanvasRacing::CheckTut() {
     if (d >= needlePerfectOffset || !tappable) return show(tutObject, false);
     show(tutObject, true);
     e.time().timeScale = 0.0;
+    frozen_ = true;
     isTut = false;
     rs::Ref<CanvasRacing> self(this);
     e.scheduler().when(gameObject(), [self] { return !self || self->isTapOnPause; },
                        [self] {
                            if (!self) return;
                            self->engine().time().timeScale = 1.0;
+                           self->frozen_ = false;
                            show(self->tutObject, false);
                            if (self->curGear > kTopGear - 1) return;
                            self->engine().scheduler().after(self->gameObject(), kTutAgainAfter, [self] {
@@ -542,7 +548,8 @@ void CanvasRacing::UpGear(float mul) {
     if (curGear >= kTopGear) return;
     ++curGear;
     const float from = curTimeScaleSpeed;
-    curTimeScaleSpeed += gearSpeed[static_cast<size_t>(curGear)] * mul;
+    const auto gear = static_cast<size_t>(curGear);
+    curTimeScaleSpeed += (gear < gearSpeed.size() ? gearSpeed[gear] : 0.0f) * mul;
     rs::Ref<CanvasRacing> self(this);
     shiftStep_.kill();
     shiftStep_ = engine()

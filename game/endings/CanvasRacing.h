@@ -184,6 +184,7 @@ private:
     float playerScale_ = 0.0f;
     float opponentScale_ = 0.0f;
     bool finished_ = false;
+    bool frozen_ = false;  // the tutorial holds the game's time scale at 0
     rs::Tween glide_;
     rs::Tween playerLaunch_;
     rs::Tween opponentLaunch_;

@@ -48,8 +48,9 @@ protected:
         rig = &camObject.addComponent<CameraCon>();
         rig->cam = rs::Ref<rs::Camera>(&camObject.addComponent<rs::Camera>());
         e.runFrames(1);  // the save record loads
-        game().level = test::firstLevelHolding("\"isRacingEnd\": true");
-        ASSERT_GE(game().level, 0) << "a race level ships";
+        raceLevel = test::firstLevelHolding("\"isRacingEnd\": true");
+        ASSERT_GE(raceLevel, 0) << "a race level ships";
+        game().level = raceLevel;
         newLevel();
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -98,6 +99,7 @@ protected:
     CameraCon* rig = nullptr;
     MapTunning* map = nullptr;
     PlayerCon* player = nullptr;
+    int raceLevel = -1;
 };
 
 TEST(RacingRule, ATapGradesByTheNeedlesDistanceFromTheMarkerLess109Degrees) {
@@ -305,6 +307,27 @@ TEST_F(Racing, TheEngineNoteRisesWithTheNeedleAndDropsAtEachShift) {
     seconds(1.0);
     EXPECT_GT(hum.pitch(), atStart) << "and climbs again, a gear higher";
     e.destroyImmediate(hum.gameObject());
+}
+
+// The third level played gives beginners a wider perfect window and a marker of their own; every
+// other race, also one after it on the same kept screen, has the content's window and marker.
+TEST_F(Racing, TheNewbieLevelWidensThePerfectWindowForThatRaceOnly) {
+    noTutorial();
+    const struct {
+        int level;
+        float perfect;
+        bool newbieMarker;
+    } cases[] = {{2, 14.0f, true}, {5, 8.0f, false}, {2, 14.0f, true}, {1, 8.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        game().level = c.level;
+        CanvasRacing& r = race();
+        EXPECT_EQ(r.needlePerfectOffset, c.perfect);
+        EXPECT_EQ(r.targetImage->sprite.image == r.newbieSprite.get(), c.newbieMarker);
+        EXPECT_TRUE(r.targetImage->sprite.image) << "a marker is always drawn";
+        game().level = raceLevel;
+        newLevel();
+    }
 }
 
 }  // namespace
