@@ -158,7 +158,7 @@ def racing_screen():
             label("Text", "RACE TIME!", 124, box=(880, 210), color="#FFFFFF", outline=12),
         ]),
     ])
-    count = rect("CountDown", pos=(0, 260), size=(700, 460), active=False, components=[
+    count = rect("CountDown", pos=(0, 120), size=(700, 460), active=False, components=[
         {"type": "Text", "fields": {"text": "3", "fontSize": 380, "bold": True, "color": "#FFFFFF",
                                     "outlineColor": INK, "outlineWidth": 16, "raycastTarget": False}}])
     speed = rect("Speed", (0.5, 1), pos=(0, -690), size=(600, 170), children=[
@@ -185,9 +185,9 @@ def racing_screen():
         label("Good", "GOOD!", 130, pos=(0, 110), box=(900, 200), color="#FFD54A", outline=12),
         tutorial,
     ])
-    for word in hud["children"][5:7]:
+    for word in hud["children"][5:7]:  # the pop-up words start shrunk away
         word["scale"] = [0, 0, 0]
-    return canvas("CanvasRacing", 12, fields, [banner, count, hud])
+    return canvas("CanvasRacing", 12, fields, [banner, hud, count])
 
 
 def main():
