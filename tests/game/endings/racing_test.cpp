@@ -330,4 +330,34 @@ TEST_F(Racing, TheNewbieLevelWidensThePerfectWindowForThatRaceOnly) {
     }
 }
 
+// The opponent's distance shows only while its car is ahead and beyond the right edge of the view.
+TEST_F(Racing, TheRivalsDistanceShowsOnlyWhileItIsAheadAndOffTheRightEdge) {
+    noTutorial();
+    rs::Transform& holder = stage->raceOpponentTrans->transform();
+    const struct {
+        float right, ahead;  // the opponent from the player, metres
+        bool shown;
+        const char* what;
+    } cases[] = {
+        {30.0f, 12.0f, true, "ahead, off the right edge"},
+        {0.0f, 12.0f, false, "ahead, in view"},
+        {30.0f, -12.0f, false, "off the right edge, behind"},
+        {-30.0f, 12.0f, false, "ahead, off the left edge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rs::Vec3 me = player->transform().position();
+        // The camera behind the player's node, looking down the road.
+        rig->transform().setPositionAndRotation(me + rs::Vec3(0, 4, -10), rs::quatFromEuler({15, 0, 0}));
+        holder.setPosition(me + rs::Vec3(c.right, 0, c.ahead));
+        CanvasRacing& r = race();
+        EXPECT_EQ(r.speedMeterObject->activeSelf(), c.shown);
+        if (c.shown) {
+            const int metres = static_cast<int>(glm::length(rs::Vec3(c.right, 0, c.ahead)));
+            EXPECT_EQ(r.speedMeterText->text, std::to_string(metres) + " M");
+        }
+        newLevel();
+    }
+}
+
 }  // namespace
