@@ -390,14 +390,14 @@ def racing():
     barriers = []
     for k, side in enumerate((-1, 1)):
         barriers.append(node(f"Wall{'LR'[k]}", (side * 4.4, 0.35, length / 2), [shape("Box", (0.3, 0.7, length), "#F4F6FA")]))
-        barriers += [node(f"Stripe{'LR'[k]}{i}", (side * 4.4, 0.36, 2 + i * 12), [shape("Box", (0.32, 0.72, 6), "#E53935")])
-                     for i in range(int(length // 12))]
+        barriers += [node(f"Stripe{'LR'[k]}{i}", (side * 4.4, 0.36, 4 + i * 16), [shape("Box", (0.32, 0.72, 8), "#E53935")])
+                     for i in range(int(length // 16))]
     # Grass and a row of trees each side, out past where the level's own ground ends.
     trees = []
-    for i in range(int(length // 30)):
+    for i in range(int(length // 40)):
         for k, side in enumerate((-1, 1)):
             x = side * (9.0 + 3.0 * ((i * 7 + k * 3) % 4))
-            trees.append(node(f"Tree{'LR'[k]}{i}", (x, 0, 10 + i * 30 + k * 12), children=[
+            trees.append(node(f"Tree{'LR'[k]}{i}", (x, 0, 10 + i * 40 + k * 17), children=[
                 node("Trunk", (0, 0.7, 0), [shape("Cylinder", (0.45, 1.4, 0.45), "#8D5A3B")]),
                 node("Crown", (0, 2.9, 0), [shape("Cone", (2.6, 3.6, 2.6), "#3E9B4F")]),
             ]))
