@@ -402,7 +402,7 @@ def racing():
                 node("Crown", (0, 2.9, 0), [shape("Cone", (2.6, 3.6, 2.6), "#3E9B4F")]),
             ]))
     return node("Racing", children=[
-        node("Grass", (0, -0.16, length / 2 - 6.0), [shape("Box", (160, 0.2, length + 60), "#8ACB6A")]),
+        node("Grass", (0, -0.16, length / 2 - 6.0), [shape("Box", (80, 0.2, length + 60), "#8ACB6A")]),
         node("Trees", children=trees),
         floor(length + 6.0, start=-6.0, width=8.0),
         node("Dashes", children=dashes),

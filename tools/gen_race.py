@@ -45,7 +45,6 @@ def sector(name, centre, width, colour, size):
 def gauge():
     span = NEEDLE_REST - NEEDLE_FULL
     parts = [
-        rect("Shadow", pos=(0, -10), size=(DIAL + 30, DIAL + 30), components=[image("#0B102480", "Circle")]),
         rect("Rim", size=(DIAL + 24, DIAL + 24), components=[image("#F4F6FA", "Circle")]),
         rect("Back", size=(DIAL, DIAL), components=[image("#1E2A44", "Circle")]),
         sector("Redline", NEEDLE_FULL + 22, 44, "#E53935", DIAL - 20),
@@ -110,10 +109,8 @@ def shift_button():
     return rect("Shift", (0.5, 0), pos=(295, 470), size=(360, 360), components=[
         image("#00000000", "Circle", raycast=True),
         {"type": "Button", "fields": {"pressedScale": 1.14}}], children=[
-        rect("Shadow", pos=(0, -14), size=(360, 360), components=[image("#0B102480", "Circle")]),
         rect("Ring", size=(360, 360), components=[image("#FFFFFF", "Circle")]),
         rect("Face", size=(322, 322), components=[image("#FF6D00", "Circle")]),
-        rect("Shine", pos=(0, 56), size=(240, 150), components=[image("#FFFFFF30", "Circle")]),
         label("Arrow", "\u25B2", 84, pos=(0, 66), box=(200, 100), color="#FFFFFF", outline=6),
         label("Label", "SHIFT", 86, pos=(0, -28), box=(320, 110), outline=8),
     ])
