@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ShapeRenderer.h"
@@ -144,6 +145,7 @@ void CanvasRacing::ResetRace() {
     isCountEnemyDist = true;
     isTut = isTapOnPause = false;
     finished_ = false;
+    shiftShake_ = 0.0f;
     playerScale_ = opponentScale_ = 0.0f;
     needlePerfectOffset = basePerfectOffset_;
     if (targetImage) targetImage->sprite = baseMarkerSprite_;
@@ -372,8 +374,18 @@ void CanvasRacing::lateUpdate() {
         curAdjustMul = std::min(curAdjustMul + dt * camAdjustSpeed, kMaxCamPullBack);
         camOffset = rootCamOffset * curAdjustMul;
     }
-    if (isCamFollow)
-        if (CameraCon* cam = rig(); cam && player()) cam->transform().setPosition(player()->transform().position() + camOffset);
+    if (!isCamFollow) return;
+    CameraCon* cam = rig();
+    if (!cam || !player()) return;
+    rs::Vec3 jolt(0);
+    if (shiftShake_ > 0.0f) {
+        // A well-timed shift rattles the camera for a moment, fading out.
+        rs::Random& random = engine().random();
+        const float strength = shiftShakeStrength_ * shiftShake_ / kShiftShakeSeconds;
+        jolt = rs::Vec3(random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f), 0.0f) * strength;
+        shiftShake_ = std::max(0.0f, shiftShake_ - dt);
+    }
+    cam->transform().setPosition(player()->transform().position() + camOffset + jolt);
 }
 
 void CanvasRacing::UpdatePointers() {
@@ -517,10 +529,14 @@ void CanvasRacing::OnClickGear() {
         case Shift::Perfect:
             KnockCam(kPerfectKnock);
             PopPerfect();
+            shiftShake_ = kShiftShakeSeconds;
+            shiftShakeStrength_ = kPerfectShake;
             break;
         case Shift::Good:
             KnockCam(kGoodKnock);
             PopGood();
+            shiftShake_ = kShiftShakeSeconds;
+            shiftShakeStrength_ = kGoodShake;
             break;
         case Shift::Miss: KnockCam(kMissKnock); break;
     }

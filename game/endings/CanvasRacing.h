@@ -48,6 +48,10 @@ public:
     static constexpr float kJiggleDegrees = 6.0f;
     static constexpr float kJiggleSeconds = 0.12f;
     static constexpr float kKnockSeconds = 0.14f;
+    // The rattle of a perfect or good shift: seconds, and metres at its start.
+    static constexpr float kShiftShakeSeconds = 0.3f;
+    static constexpr float kPerfectShake = 0.14f;
+    static constexpr float kGoodShake = 0.07f;
     static constexpr float kMaxCamPullBack = 1.4f;
     static constexpr float kPopTilt = 24.0f;
     static constexpr float kPopInSeconds = 0.28f;
@@ -185,6 +189,8 @@ private:
     float opponentScale_ = 0.0f;
     bool finished_ = false;
     bool frozen_ = false;  // the tutorial holds the game's time scale at 0
+    float shiftShake_ = 0.0f;  // seconds of the shift's rattle left
+    float shiftShakeStrength_ = 0.0f;
     rs::Tween glide_;
     rs::Tween playerLaunch_;
     rs::Tween opponentLaunch_;

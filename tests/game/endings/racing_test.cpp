@@ -134,13 +134,15 @@ TEST_F(Racing, EachShiftAddsItsGearsGainScaledByHowWellItWasTimed) {
         float aheadOfMarker;  // degrees the needle is short of the marker at the tap (early > 0)
         Shift grade;
         float gained;  // gear gain × grade factor
+        bool rattles;  // the camera shakes for a moment
     } shifts[] = {
-        {0.0f, Shift::Perfect, 0.04f * 1.0f},
-        {32.0f, Shift::Miss, 0.04f * 0.1f},
-        {15.0f, Shift::Good, 0.08f * 0.68f},
-        {-15.0f, Shift::Good, 0.12f * 0.68f},
-        {-32.0f, Shift::Miss, 0.242f * 0.1f},
+        {0.0f, Shift::Perfect, 0.04f * 1.0f, true},
+        {32.0f, Shift::Miss, 0.04f * 0.1f, false},
+        {15.0f, Shift::Good, 0.08f * 0.68f, true},
+        {-15.0f, Shift::Good, 0.12f * 0.68f, true},
+        {-32.0f, Shift::Miss, 0.242f * 0.1f, false},
     };
+    auto offFollow = [&] { return glm::distance(rig->transform().position(), player->transform().position() + r.camOffset); };
     float expected = 1.0f;
     for (size_t i = 0; i < std::size(shifts); ++i) {
         const auto& s = shifts[i];
@@ -153,7 +155,10 @@ TEST_F(Racing, EachShiftAddsItsGearsGainScaledByHowWellItWasTimed) {
         EXPECT_EQ(r.curGear, static_cast<int>(i) + 1);
         EXPECT_NEAR(r.curTimeScaleSpeed, expected, 1e-5f);
         EXPECT_FALSE(gearButtonShown(r)) << "hidden right after a shift";
-        seconds(0.3);
+        e.runFrames(1);
+        EXPECT_EQ(offFollow() > 1e-4f, s.rattles) << "a good or perfect shift rattles the camera";
+        seconds(0.35);
+        EXPECT_LT(offFollow(), 1e-4f) << "and the rattle fades out";
         EXPECT_NEAR(r.PlayerTimeScale(), expected, 1e-5f) << "the car's speed steps up to the new target";
         EXPECT_EQ(r.gearText->text, std::to_string(i + 2));
     }
