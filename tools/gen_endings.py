@@ -295,8 +295,16 @@ def buy_car():
     ], active=False), fields
 
 
+RACE_FINISH = 480.0
+RACE_RUN_OUT = 170.0
+
+
 def racing():
-    cam_i, cam_p, cam_f = (0, 5, -6), (3, 2.5, -2), (6, 4, 60)
+    """The drag strip: two lanes from the start gantry with its lamps to the finish arch, and a
+    run-out past it. The player's node runs down the middle; its car keeps to the left lane
+    (racePlayerStartOffset), the opponent to the right."""
+    finish, length = RACE_FINISH, RACE_FINISH + RACE_RUN_OUT
+    cam_i, cam_p, cam_f = (9.0, 3.4, 9.0), (-0.2, 6.0, -9.5), (3.0, 7.0, finish + 55.0)
     fields = {
         "racingObject": "Racing",
         "raceInitCamTrans": "Racing/CamInit",
@@ -310,17 +318,56 @@ def racing():
         "racePlayerStartOffset": -1.6,
         "raceColorList": CAR_COLORS,
     }
+    dashes = [node(f"Dash{i}", (0, 0.02, 6 + i * 8), [shape("Box", (0.16, 0.02, 4), LINE)])
+              for i in range(int(finish // 8))]
+    lamps = [node(f"Lamp{i}", (-1.5 + i, 3.4, -0.3), [shape("Sphere", (0.62, 0.62, 0.3), "#2E3039", "Unlit")])
+             for i in range(4)]
+    gantry = node("StartLights", (0, 0, 9.0), children=[
+        node("PostL", (-4.6, 1.95, 0), [shape("Box", (0.35, 3.9, 0.35), "#37474F")]),
+        node("PostR", (4.6, 1.95, 0), [shape("Box", (0.35, 3.9, 0.35), "#37474F")]),
+        node("Beam", (0, 3.4, 0), [shape("Box", (9.5, 1.0, 0.4), "#263238")]),
+    ] + lamps)
+    checks = [node(f"Check{i}", (-4.5 + i * 0.6 + 0.3, 5.7, 0), [shape("Box", (0.6, 0.6 if i % 2 else 0.62, 0.3),
+                                                                       "#1E2A44" if i % 2 else "#F4F6FA")])
+              for i in range(15)]
+    arch = node("FinishArch", (0, 0, finish), children=[
+        node("PostL", (-4.8, 3.0, 0), [shape("Box", (0.5, 6.0, 0.5), "#E53935")]),
+        node("PostR", (4.8, 3.0, 0), [shape("Box", (0.5, 6.0, 0.5), "#E53935")]),
+        node("Top", (0, 6.3, 0), [shape("Box", (10.1, 0.5, 0.5), "#E53935")]),
+        node("Banner", (0, 5.7, 0.05), [shape("Box", (9.1, 0.64, 0.2), "#1E2A44")]),
+    ] + checks)
+    ground_checks = [node(f"Tile{i}_{j}", (-3.7 + i * 0.8 + 0.4, 0.03, finish - 0.4 + j * 0.8),
+                          [shape("Box", (0.8, 0.02, 0.8), "#1E2A44" if (i + j) % 2 else "#F4F6FA")])
+                     for i in range(10) for j in range(2)]
+    barriers = []
+    for k, side in enumerate((-1, 1)):
+        barriers.append(node(f"Wall{'LR'[k]}", (side * 4.4, 0.35, length / 2), [shape("Box", (0.3, 0.7, length), "#F4F6FA")]))
+        barriers += [node(f"Stripe{'LR'[k]}{i}", (side * 4.4, 0.36, 4 + i * 16), [shape("Box", (0.32, 0.72, 8), "#E53935")])
+                     for i in range(int(length // 16))]
+    # Grass and a row of trees each side, out past where the level's own ground ends.
+    trees = []
+    for i in range(int(length // 40)):
+        for k, side in enumerate((-1, 1)):
+            x = side * (9.0 + 3.0 * ((i * 7 + k * 3) % 4))
+            trees.append(node(f"Tree{'LR'[k]}{i}", (x, 0, 10 + i * 40 + k * 17), children=[
+                node("Trunk", (0, 0.7, 0), [shape("Cylinder", (0.45, 1.4, 0.45), "#8D5A3B")]),
+                node("Crown", (0, 2.9, 0), [shape("Cone", (2.6, 3.6, 2.6), "#3E9B4F")]),
+            ]))
     return node("Racing", children=[
-        floor(80, width=8.0),
-        node("Centre", (0, 0.02, 40), [shape("Box", (0.2, 0.02, 80), "#FFD54A")]),
-        node("StartLine", (0, 0.03, 2), [shape("Box", (8, 0.02, 0.5), "#F4F6FA")]),
-        node("FinishLine", (0, 0.03, 70), [shape("Box", (8, 0.02, 0.8), "#1E2A44")]),
-        node("OpponentStart", (1.6, 0, 0)), node("PlayerStart", (-1.6, 0, 0)),
-        node("OpponentEnd", (1.6, 0, 72)), node("PlayerEnd", (-1.6, 0, 72)),
+        node("Grass", (0, -0.16, length / 2 - 6.0), [shape("Box", (80, 0.2, length + 60), "#8ACB6A")]),
+        node("Trees", children=trees),
+        floor(length + 6.0, start=-6.0, width=8.0),
+        node("Dashes", children=dashes),
+        node("StartLine", (0, 0.03, 1.2), [shape("Box", (8, 0.02, 0.5), "#F4F6FA")]),
+        node("Ground", children=ground_checks),
+        gantry, arch,
+        node("Barriers", children=barriers),
+        node("OpponentStart", (1.6, 0, 0)), node("PlayerStart", (0, 0, 0)),
+        node("OpponentEnd", (1.6, 0, finish)), node("PlayerEnd", (0, 0, finish)),
         node("Opponent", (1.6, 0, 0)),
-        node("CamInit", cam_i, rotation=look(cam_i, (0, 0.5, 6))),
-        node("CamPre", cam_p, rotation=look(cam_p, (0, 0.6, 3))),
-        node("CamFinish", cam_f, rotation=look(cam_f, (0, 0.5, 70))),
+        node("CamInit", cam_i, rotation=look(cam_i, (0, 0.6, 0))),
+        node("CamPre", cam_p, rotation=look(cam_p, (-0.8, 0.3, 0.5))),
+        node("CamFinish", cam_f, rotation=look(cam_f, (-1.6, 0.0, finish + 28))),
     ], active=False), fields
 
 

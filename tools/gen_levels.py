@@ -197,7 +197,7 @@ LEVELS = [
     dict(name="Level_6", kind="MapFormula", length=145.0, ground="#84C765", seed=61, fields={}),
     dict(name="Level_7", kind="MapTunning", length=150.0, ground="#8ACB6A", seed=71,
          fields={"isSellCar": True, "newCarType": "Bike", "isRacingEnd": True}),
-    dict(name="Level_8", kind="MapTunning", length=160.0, ground="#E4CF96", seed=83, fields={}),
+    dict(name="Level_8", kind="MapTunning", length=160.0, ground="#E4CF96", seed=83, fields={"isRacingEnd": True}),
 ] + PICKUP_LAYOUTS
 
 

@@ -4,6 +4,8 @@
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/ExtensionMethodUltimate.h"
+#include "game/core/UIManager.h"
+#include "game/endings/CanvasRacing.h"
 #include "game/endings/EndPlace.h"
 #include "game/endings/LevelEnd.h"
 #include "game/runner/CameraCon.h"
@@ -113,9 +115,7 @@ void MapTunning::Racing() {
     const EndPlace* s = stage();
     if (PlayerCon* p = player()) p->SmoothStop(s ? s->racePlayerStartOffset : 0.0f);
     LevelEnd::StopCamera();
-    // Stand-in for the race screen, which runs the rest of a race level once it exists: until
-    // then the player wins the race.
-    Win();
+    if (UIManager* ui = UIManager::ins.get()) ui->OpenUI<CanvasRacing>();
 }
 
 // --- Crash runs -------------------------------------------------------------------------------

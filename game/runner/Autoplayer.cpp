@@ -20,6 +20,7 @@
 #include "game/core/UIManager.h"
 #include "game/core/AnimString.h"
 #include "game/endings/EndPlace.h"
+#include "game/endings/RaceBot.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/MapTunning.h"
 #include "game/screens/CanvasChest.h"
@@ -55,6 +56,7 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     addSkill(MakeJumpsBot());
     addSkill(std::make_unique<HouseBot>());
     addSkill(std::make_unique<SoloQueueBot>());
+    addSkill(std::make_unique<RaceBot>());
 }
 
 Autoplayer::~Autoplayer() = default;

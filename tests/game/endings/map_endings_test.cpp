@@ -149,9 +149,8 @@ TEST_F(Endings, TheEmojiRunBreaksBlocksWhileTheValueReachesTheirThresholds) {
 }
 
 TEST_F(Endings, AWinOpensTheVictory194SecondsLater) {
-    map->isRacingEnd = true;  // the race ends as won until the race screen takes over
     map->SettingUp();
-    map->EndRunning();
+    map->Win();
     const double took = untilVictory(5.0);
     EXPECT_NEAR(took, MapTunning::kWinSeconds, 1.5 / 60);
     EXPECT_FALSE(player->isMovable);
