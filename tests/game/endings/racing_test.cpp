@@ -290,8 +290,8 @@ TEST_F(Racing, ASecondRaceLevelRebuildsTheOpponentInTheNewCarsColour) {
     }
 }
 
-// The engine hum follows the needle: it climbs with it and falls at a shift, when the needle drops
-// back.
+// The engine hum follows the needle: it climbs with it, revs up for a moment at a shift, then falls
+// with the needle that dropped back.
 TEST_F(Racing, TheEngineNoteRisesWithTheNeedleAndDropsAtEachShift) {
     noTutorial();
     EnginePrime& hum = e.createGameObject("engine").addComponent<EnginePrime>();
@@ -307,8 +307,10 @@ TEST_F(Racing, TheEngineNoteRisesWithTheNeedleAndDropsAtEachShift) {
     const float beforeShift = hum.Pitch();
     EXPECT_GT(beforeShift, climbing);
     r.OnClickGear();
+    seconds(0.2);
+    EXPECT_GT(hum.Pitch(), beforeShift) << "the shift revs the engine up";
     seconds(0.3);
-    EXPECT_LT(hum.Pitch(), beforeShift) << "the note drops with the needle at the shift";
+    EXPECT_LT(hum.Pitch(), beforeShift) << "then the note follows the needle, dropped back at the shift";
     seconds(1.0);
     EXPECT_GT(hum.Pitch(), atStart) << "and climbs again";
     e.destroyImmediate(hum.gameObject());
