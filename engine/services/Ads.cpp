@@ -30,6 +30,8 @@ constexpr Vec4 kInk{0.13f, 0.14f, 0.2f, 1.0f};
 constexpr Vec4 kAccent{0.16f, 0.52f, 0.95f, 1.0f};
 constexpr Vec4 kGold{1.0f, 0.77f, 0.15f, 1.0f};
 constexpr Vec4 kBannerColor{0.12f, 0.16f, 0.26f, 0.96f};
+constexpr float kBannerHeight = 160.0f;
+constexpr float kExpandedBannerHeight = 300.0f;
 
 // Counts the card down on real time; the game's own clock stands still meanwhile.
 class TestAdCard : public Component {
@@ -246,12 +248,39 @@ void LocalAds::showBanner(bool collapsible) {
     strip.anchorMax = {1, 0};
     strip.pivot = {0.5f, 0};
     strip.anchoredPosition = {0, 0};
-    strip.sizeDelta = {0, collapsible ? 300.0f : 160.0f};
+    strip.sizeDelta = {0, collapsible ? kExpandedBannerHeight : kBannerHeight};
     strip.gameObject().addComponent<UiImage>().color = kBannerColor;
-    label(engine_, "Text", strip.transform(), {0, 0}, {1000, 110},
-          collapsible ? "Test banner (collapsible)" : "Test banner", 52, {1, 1, 1, 1}, true);
+    Text& text = label(engine_, "Text", strip.transform(), {0, 0}, {1000, 110},
+                       collapsible ? "Test banner (collapsible)" : "Test banner", 52, {1, 1, 1, 1}, true);
     banner_ = &root;
+    bannerStrip_ = &strip;
+    bannerText_ = &text;
+    if (collapsible) {
+        RectTransform& collapse = node(engine_, "CollapseButton", strip.transform(), {1, 1}, {-90, -60}, {140, 90});
+        panel(collapse, roundedSprite(panelImage_, kPanelRadius), {1, 1, 1, 0.22f});
+        collapse.gameObject().addComponent<rs::Button>().onClick.subscribe([this] { collapseBanner(); });
+        label(engine_, "Label", collapse.transform(), {0, 0}, {120, 80}, "v", 64, {1, 1, 1, 1}, true);
+        collapseButton_ = &collapse.gameObject();
+    }
     services_.eventLog().write({{"ad", "show"}, {"format", "banner"}, {"placement", placement}});
+}
+
+void LocalAds::collapseBanner() {
+    GameObject* button = collapseButton_.get();
+    if (!button) return;
+    collapseButton_ = nullptr;
+    engine_.destroy(*button);
+    if (RectTransform* strip = bannerStrip_.get()) strip->sizeDelta = {0, kBannerHeight};
+    if (Text* text = bannerText_.get()) text->text = "Test banner";
+    services_.eventLog().write({{"ad", "collapse"}, {"format", "banner"}, {"placement", "collapsible"}});
+}
+
+std::optional<Vec4> LocalAds::collapseButtonRect() const {
+    const GameObject* button = collapseButton_.get();
+    if (!button || !button->activeInHierarchy()) return std::nullopt;
+    const RectTransform* rt = button->getComponent<RectTransform>();
+    if (!rt) return std::nullopt;
+    return rt->screenRect();
 }
 
 void LocalAds::hideBanner() {
@@ -259,6 +288,7 @@ void LocalAds::hideBanner() {
     if (!banner) return;
     engine_.destroy(*banner);
     banner_ = nullptr;
+    collapseButton_ = nullptr;
     services_.eventLog().write({{"ad", "close"}, {"format", "banner"}, {"placement", bannerCollapsible_ ? "collapsible" : "bottom"}});
 }
 

@@ -13,6 +13,8 @@ namespace rs {
 class Engine;
 class EventLog;
 class GameObject;
+class RectTransform;
+class Text;
 class Services;
 
 // An ad service: full-screen rewarded videos and interstitials, the bottom banner (plain or
@@ -75,6 +77,11 @@ public:
     std::optional<Vec4> closeButtonRect() const;
     bool bannerShown() const { return static_cast<bool>(banner_); }
     bool bannerCollapsible() const { return bannerCollapsible_; }
+    // A collapsible banner opens expanded, with a button that collapses it to the plain strip, as
+    // a player would close it. The button's rect in device pixels while it shows.
+    bool bannerExpanded() const { return static_cast<bool>(collapseButton_); }
+    std::optional<Vec4> collapseButtonRect() const;
+    void collapseBanner();
     bool mrecShown() const { return static_cast<bool>(mrec_); }
 
     // Called by the card: a frame of real time went by; the close button was tapped.
@@ -109,6 +116,9 @@ private:
     Ref<GameObject> countdown_;
     Ref<GameObject> closeButton_;
     Ref<GameObject> banner_;
+    Ref<GameObject> collapseButton_;
+    Ref<RectTransform> bannerStrip_;
+    Ref<Text> bannerText_;
     bool bannerCollapsible_ = false;
     Ref<GameObject> mrec_;
     Image panelImage_;

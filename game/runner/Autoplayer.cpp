@@ -389,7 +389,15 @@ bool Autoplayer::takePixie() {
 // A test ad on screen: lift the thumb off the road, wait for the close button, tap it.
 bool Autoplayer::watchAd() {
     const auto* ads = dynamic_cast<const rs::LocalAds*>(&engine_.system<rs::Services>().ads());
-    if (!ads || !ads->showing()) return false;
+    if (!ads) return false;
+    // An expanded banner covers the screen's lowest buttons: collapse it while the finger is free.
+    if (!ads->showing() && !down_ && !tapUp_) {
+        if (const std::optional<rs::Vec4> collapse = ads->collapseButtonRect()) {
+            tap({collapse->x + collapse->z * 0.5f, collapse->y + collapse->w * 0.5f});
+            return true;
+        }
+    }
+    if (!ads->showing()) return false;
     if (down_) {
         release();
     } else if (const std::optional<rs::Vec4> close = ads->closeButtonRect()) {

@@ -193,6 +193,32 @@ TEST_F(LocalAdsTest, BannersAreAStripAtTheBottomAndTheMrecABoxAboveIt) {
     EXPECT_EQ(lastError(), "no fill");
 }
 
+// An expanded collapsible banner reaches well above the plain strip; its button collapses it to the
+// strip, once, so buttons low on a screen can be tapped again.
+TEST_F(LocalAdsTest, ACollapsibleBannerOpensExpandedAndItsButtonCollapsesItToTheStrip) {
+    rs::UiSystem& ui = engine.system<rs::UiSystem>();
+    ads().showBanner(false);
+    frames(1);
+    EXPECT_FALSE(ads().collapseButtonRect()) << "a plain banner has nothing to collapse";
+    ads().hideBanner();
+
+    ads().showBanner(true);
+    frames(1);
+    ASSERT_TRUE(ads().bannerExpanded());
+    EXPECT_NE(ui.raycast({540, 1680}), nullptr) << "expanded, it covers more than the strip";
+    const auto rect = ads().collapseButtonRect();
+    ASSERT_TRUE(rect);
+    tap({rect->x + rect->z / 2, rect->y + rect->w / 2});
+    EXPECT_FALSE(ads().bannerExpanded());
+    EXPECT_TRUE(ads().bannerShown()) << "collapsed, not closed";
+    EXPECT_EQ(ui.raycast({540, 1680}), nullptr);
+    EXPECT_NE(ui.raycast({540, 1910}), nullptr) << "the strip stays";
+    ads().collapseBanner();
+    EXPECT_EQ(adLines(), (Lines{"request bottom", "show bottom", "close bottom", "request collapsible",
+                                "show collapsible", "collapse collapsible"}))
+        << "collapsed once";
+}
+
 TEST(AdFillTest, TheThreeWordsOnly) {
     EXPECT_EQ(rs::parseAdFill("watch"), rs::AdFill::Watch);
     EXPECT_EQ(rs::parseAdFill("fail"), rs::AdFill::Fail);
