@@ -258,13 +258,14 @@ void main() {
 }
 )";
 
-// A full-target triangle; t is 1 at the top row of the target and 0 at the bottom.
+// A full-target triangle at the far plane, so depth-tested after the opaque things it fills only
+// the pixels they left; t is 1 at the top row of the target and 0 at the bottom.
 const char* kSkyVertex = R"(#version 300 es
 out float v_t;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_t = (1.0 - p.y) * 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
