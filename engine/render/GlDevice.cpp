@@ -219,7 +219,10 @@ void GlDevice::present(int windowWidth, int windowHeight) {
     // The window's rows run bottom to top, the frame's top to bottom: swap the y ends.
     const GLint x0 = static_cast<GLint>(box.x), x1 = static_cast<GLint>(box.x + box.z);
     const GLint yTop = windowHeight - static_cast<GLint>(box.y), yBottom = windowHeight - static_cast<GLint>(box.y + box.w);
-    RS_GL(glBlitFramebuffer(0, 0, frame.width, frame.height, x0, yTop, x1, yBottom, GL_COLOR_BUFFER_BIT, GL_LINEAR));
+    // A frame drawn at the shown size is copied pixel for pixel, which needs no filtering.
+    const bool sameSize = x1 - x0 == frame.width && yTop - yBottom == frame.height;
+    RS_GL(glBlitFramebuffer(0, 0, frame.width, frame.height, x0, yTop, x1, yBottom, GL_COLOR_BUFFER_BIT,
+                            sameSize ? GL_NEAREST : GL_LINEAR));
     RS_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
 }
 
