@@ -170,8 +170,10 @@ void main() {
     vec4 base = texture(_MainTex, v_uv) * _Color * v_color;
     vec3 paint = mix(GLB_COLOR.rgb, GLB_COLOR_2.rgb, clamp(GLB_FLOAT, 0.0, 1.0));
     vec3 albedo = paint * base.rgb;
-    vec4 decal = texture(_Decal, v_uv);
-    albedo = mix(albedo, decal.rgb, decal.a * clamp(_DecalOn, 0.0, 1.0));
+    if (_DecalOn > 0.0) {
+        vec4 decal = texture(_Decal, v_uv);
+        albedo = mix(albedo, decal.rgb, decal.a * min(_DecalOn, 1.0));
+    }
 
     // A clean car (dirt at or below zero) shows no speckles, so the noise is only paid for on a
     // dirty one; the branch is on a uniform, taken alike by every fragment of a draw.
@@ -189,7 +191,11 @@ void main() {
     vec3 toEye = normalize(rs_CameraPos - v_world);
     float diffuse = max(dot(normal, toLight), 0.0);
     float gloss = _Gloss * (1.0 - dirt);
-    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 24.0) * gloss;
+    // The 24th power by squaring: pow costs a logarithm and an exponential per pixel.
+    float h2 = max(dot(normal, normalize(toLight + toEye)), 0.0);
+    h2 *= h2;
+    float h8 = h2 * h2 * h2 * h2;
+    float highlight = h8 * h8 * h8 * gloss;
     vec3 color = albedo * (rs_Ambient + rs_LightColor * diffuse) + rs_LightColor * highlight;
 
     if (_glitter_strength > 0.0) {
