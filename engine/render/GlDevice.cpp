@@ -110,6 +110,8 @@ void GlDevice::beginPass(const RenderPass& pass) {
             RS_GL(glClearColor(pass.skyBottom.r, pass.skyBottom.g, pass.skyBottom.b, pass.skyBottom.a));
             RS_GL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
             d.skyPending = true;
+            // Without a depth buffer nothing would keep the sky off what is drawn first: it goes first.
+            if (!t.depth) d.drawPendingSky();
             break;
         case RenderPass::Clear::DepthOnly:
             RS_GL(glClear(GL_DEPTH_BUFFER_BIT));

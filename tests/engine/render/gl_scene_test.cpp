@@ -172,6 +172,19 @@ TEST_F(SceneTest, SkyFillsOnlyWhatOpaqueThingsLeaveAndLiesUnderTransparentOnes) 
     EXPECT_TRUE(near(pixel(img, kWidth / 2, 0), {0, 0, 1, 1}, 0.02f)) << "the sky fills the rest, top colour at the top";
 }
 
+TEST_F(SceneTest, SkyIntoATargetWithoutDepthStaysBehindWhatIsDrawn) {
+    Camera& cam = addCamera({0, 0, -5});
+    cam.clearFlags = Camera::Clear::Sky;
+    cam.skyTop = cam.skyBottom = {1, 0, 0, 1};
+    cam.targetTexture = std::make_shared<RenderTexture>(40, 40, false);
+    addBox({0, 0, 0}, {0, 0, 0}, Material::create("Unlit", {0, 1, 0, 1}));
+    engine.tick(1.0 / 60.0);
+    Image img;
+    ASSERT_TRUE(renderer().readPixels(*cam.targetTexture, img));
+    EXPECT_TRUE(near(pixel(img, 20, 20), {0, 1, 0, 1}, 1 / 255.0f)) << "the box, not the sky over it";
+    EXPECT_TRUE(near(pixel(img, 0, 0), {1, 0, 0, 1}, 1 / 255.0f)) << "the sky around it";
+}
+
 TEST_F(SceneTest, RenderScaleDrawsSmallerFrameWithOverlayInDevicePixels) {
     addCamera({0, 0, -5});
     renderer().setRenderScale(0.5f);
