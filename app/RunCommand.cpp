@@ -66,6 +66,7 @@ long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::
     // device pixel of a screenshot pays for detail nobody asked for.
     const bool halfSize = !offscreen || window->device().softwareRasterizer();
     renderer.setRenderScale(options.renderScale.value_or(halfSize ? kHalfScale : 1.0f));
+    if (!offscreen && !options.renderScale) window->fitRenderScale(kHalfScale);
     // Offscreen, only the frames that become screenshots are drawn.
     renderer.drawOnlyWhenAsked = offscreen;
     startGame(engine);

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -24,6 +26,15 @@
 namespace {
 
 using namespace rs;
+
+// CPU seconds of the whole process, the rasteriser's threads included: on a busy machine this
+// moves less than the wall time does.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto s = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
 
 struct Scene {
     Engine engine;
@@ -104,6 +115,7 @@ void BM_ReadFrame(benchmark::State& state) {
 
 // The game itself drawn at 720x1280: the first level under way, the bot finger steering, the
 // interface over it (or not, to see what it costs). Run with LP_NUM_THREADS=2 for the two-core figure.
+// A fixed count of frames, so every run draws the same stretch of road.
 void BM_GameFrame(benchmark::State& state, bool interface) {
     const auto cache = std::filesystem::temp_directory_path() / "rs_bench_shader_cache";
     setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 0);
@@ -124,6 +136,7 @@ void BM_GameFrame(benchmark::State& state, bool interface) {
     for (int i = 0; i < 60 * 20 && !moving(); ++i) e.tick(1.0 / 60.0);
     const bool started = moving();
     for (int i = 0; i < 120; ++i) e.tick(1.0 / 60.0);  // into the road, past the first gates
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         if (PlayerCon::ins && PlayerCon::ins->IsEndRunning) {
             state.PauseTiming();
@@ -135,14 +148,15 @@ void BM_GameFrame(benchmark::State& state, bool interface) {
         e.tick(1.0 / 60.0);
         glFinish();
     }
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuSeconds() - cpuStart) * 1e3, benchmark::Counter::kAvgIterations);
     if (!started) state.SkipWithError("the level never started");
     state.counters["draws"] = e.system<Renderer>().device().stats().draws;
     state.counters["quads"] = e.system<Renderer>().device().stats().quads2D;
     std::filesystem::remove_all(dir);
 }
 
-BENCHMARK_CAPTURE(BM_GameFrame, with_interface, true)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK_CAPTURE(BM_GameFrame, scene_only, false)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GameFrame, with_interface, true)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GameFrame, scene_only, false)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, gl_300_mixed_40_quads, true, 300, 40, false)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, gl_200_boxes, true, 200, 0, true)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, null_300_mixed_40_quads, false, 300, 40, false)->Unit(benchmark::kMicrosecond);

@@ -143,6 +143,7 @@ void Window::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED: hidden_ = false; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: applyRenderFit(); break;
                 default: break;
             }
             updatePause();
@@ -182,6 +183,22 @@ void Window::updatePause() {
         paused_ = away;
         engine_.applicationPause(away);
     }
+}
+
+void Window::fitRenderScale(float maxScale) {
+    maxRenderScale_ = maxScale;
+    applyRenderFit();
+}
+
+void Window::applyRenderFit() {
+    if (maxRenderScale_ <= 0.0f) return;
+    const Screen& screen = engine_.system<Screen>();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    const Vec4 box = GlDevice::letterbox(screen.width(), screen.height(), w, h);
+    float scale = maxRenderScale_;
+    if (box.z > 0) scale = std::min(scale, box.z / screen.width());
+    engine_.system<Renderer>().setRenderScale(std::clamp(scale, Renderer::kMinRenderScale, Renderer::kMaxRenderScale));
 }
 
 Vec2 Window::windowToDevice(const Vec2& point) const {

@@ -59,6 +59,11 @@ public:
     // Shows the last frame, letterboxed. Does nothing offscreen.
     void present();
 
+    // From now on frames are drawn at the size the window shows them (again after each resize),
+    // at most `maxScale` times the device size, so no pixel is drawn only to be dropped by the
+    // copy into a smaller window.
+    void fitRenderScale(float maxScale);
+
     // Window point (origin top-left) to device pixel, through the letterbox; clamped to the screen.
     Vec2 windowToDevice(const Vec2& point) const;
 
@@ -70,6 +75,7 @@ public:
 
 private:
     void updatePause();
+    void applyRenderFit();
 
     Engine& engine_;
     SDL_Window* window_ = nullptr;
@@ -78,6 +84,7 @@ private:
     bool offscreen_ = false;
     bool closed_ = false;
     bool paused_ = false;
+    float maxRenderScale_ = 0.0f;  // 0: the render scale is left alone
     bool unfocused_ = false;
     bool hidden_ = false;
     bool pointerDown_ = false;

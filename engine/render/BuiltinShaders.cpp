@@ -28,21 +28,41 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
-precision mediump float;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D _MainTex;
+// Lit per vertex. On flat faces (most of a low-poly world) that is the per-pixel light exactly, on
+// the few smooth shapes close to it; each pixel is left a texture fetch and a multiply, which on a
+// software rasteriser is most of the frame.
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 rs_Model;
+uniform mat4 rs_ViewProj;
+uniform mat3 rs_NormalMatrix;
+uniform vec4 _MainTex_ST;
 uniform vec4 _Color;
 uniform vec3 rs_LightDir;
 uniform vec3 rs_LightColor;
 uniform vec3 rs_Ambient;
+out vec2 v_uv;
+out vec4 v_tint;
+void main() {
+    float diffuse = max(dot(normalize(rs_NormalMatrix * a_normal), -rs_LightDir), 0.0);
+    vec4 albedo = _Color * a_color;
+    v_tint = vec4(albedo.rgb * (rs_Ambient + rs_LightColor * diffuse), albedo.a);
+    v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = rs_ViewProj * (rs_Model * vec4(a_position, 1.0));
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_tint;
+uniform sampler2D _MainTex;
 out vec4 fragColor;
 void main() {
-    vec4 albedo = texture(_MainTex, v_uv) * _Color * v_color;
-    float diffuse = max(dot(normalize(v_normal), -rs_LightDir), 0.0);
-    fragColor = vec4(albedo.rgb * (rs_Ambient + rs_LightColor * diffuse), albedo.a);
+    fragColor = texture(_MainTex, v_uv) * v_tint;
 }
 )";
 
@@ -150,8 +170,10 @@ void main() {
     vec4 base = texture(_MainTex, v_uv) * _Color * v_color;
     vec3 paint = mix(GLB_COLOR.rgb, GLB_COLOR_2.rgb, clamp(GLB_FLOAT, 0.0, 1.0));
     vec3 albedo = paint * base.rgb;
-    vec4 decal = texture(_Decal, v_uv);
-    albedo = mix(albedo, decal.rgb, decal.a * clamp(_DecalOn, 0.0, 1.0));
+    if (_DecalOn > 0.0) {
+        vec4 decal = texture(_Decal, v_uv);
+        albedo = mix(albedo, decal.rgb, decal.a * min(_DecalOn, 1.0));
+    }
 
     // A clean car (dirt at or below zero) shows no speckles, so the noise is only paid for on a
     // dirty one; the branch is on a uniform, taken alike by every fragment of a draw.
@@ -169,7 +191,11 @@ void main() {
     vec3 toEye = normalize(rs_CameraPos - v_world);
     float diffuse = max(dot(normal, toLight), 0.0);
     float gloss = _Gloss * (1.0 - dirt);
-    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 24.0) * gloss;
+    // The 24th power by squaring: pow costs a logarithm and an exponential per pixel.
+    float h2 = max(dot(normal, normalize(toLight + toEye)), 0.0);
+    h2 *= h2;
+    float h8 = h2 * h2 * h2 * h2;
+    float highlight = h8 * h8 * h8 * gloss;
     vec3 color = albedo * (rs_Ambient + rs_LightColor * diffuse) + rs_LightColor * highlight;
 
     if (_glitter_strength > 0.0) {
@@ -200,8 +226,8 @@ std::shared_ptr<Shader> makeCar() {
     return s;
 }
 
-std::shared_ptr<Shader> make(const char* name, const char* fragment, bool transparent, CullMode cull) {
-    auto s = std::make_shared<Shader>(name, kMeshVertex, fragment);
+std::shared_ptr<Shader> make(const char* name, const char* vertex, const char* fragment, bool transparent, CullMode cull) {
+    auto s = std::make_shared<Shader>(name, vertex, fragment);
     s->setDefaultVector("_Color", Vec4(1.0f));
     s->setDefaultVector("_MainTex_ST", Vec4(1, 1, 0, 0));
     s->cull = cull;
@@ -266,13 +292,14 @@ void main() {
 }
 )";
 
-// A full-target triangle; t is 1 at the top row of the target and 0 at the bottom.
+// A full-target triangle at the far plane, so depth-tested after the opaque things it fills only
+// the pixels they left; t is 1 at the top row of the target and 0 at the bottom.
 const char* kSkyVertex = R"(#version 300 es
 out float v_t;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_t = (1.0 - p.y) * 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -294,11 +321,11 @@ ShaderSource skyShaderSource() { return {kSkyVertex, kSkyFragment}; }
 
 std::shared_ptr<Shader> Shader::find(std::string_view name) {
     static const std::unordered_map<std::string_view, std::shared_ptr<Shader>> builtins = {
-        {"Lit", make("Lit", kLitFragment, false, CullMode::Back)},
-        {"Unlit", make("Unlit", kUnlitFragment, false, CullMode::Back)},
-        {"Transparent", make("Transparent", kUnlitFragment, true, CullMode::Back)},
-        {"Sprite", make("Sprite", kUnlitFragment, true, CullMode::None)},
-        {"Text", make("Text", kTextFragment, true, CullMode::None)},
+        {"Lit", make("Lit", kLitVertex, kLitFragment, false, CullMode::Back)},
+        {"Unlit", make("Unlit", kMeshVertex, kUnlitFragment, false, CullMode::Back)},
+        {"Transparent", make("Transparent", kMeshVertex, kUnlitFragment, true, CullMode::Back)},
+        {"Sprite", make("Sprite", kMeshVertex, kUnlitFragment, true, CullMode::None)},
+        {"Text", make("Text", kMeshVertex, kTextFragment, true, CullMode::None)},
         {"Car", makeCar()},
         {"Arc", makeArc()},
     };

@@ -30,6 +30,14 @@ struct GlDevice::Impl {
     // The pass being drawn.
     RenderPass pass;
     Mat4 viewProj{1.0f};
+    // A sky pass draws its sky once the opaque things are in, before anything blends over it.
+    bool skyPending = false;
+
+    void drawPendingSky() {
+        if (!skyPending) return;
+        skyPending = false;
+        sky.draw(pass.skyTop, pass.skyBottom, state);
+    }
 
     GlTarget& targetOf(const RenderTexture* target) {
         return target ? targets.targetFor(const_cast<RenderTexture&>(*target)) : const_cast<GlTarget&>(targets.lastFrame());
@@ -78,6 +86,7 @@ void GlDevice::beginFrame(int width, int height) {
 
 void GlDevice::beginPass(const RenderPass& pass) {
     Impl& d = *impl_;
+    d.drawPendingSky();
     ++stats_.passes;
     d.pass = pass;
     const GlTarget& t = d.targetOf(pass.target);
@@ -98,8 +107,11 @@ void GlDevice::beginPass(const RenderPass& pass) {
             RS_GL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
             break;
         case RenderPass::Clear::Sky:
-            RS_GL(glClear(GL_DEPTH_BUFFER_BIT));
-            d.sky.draw(pass.skyTop, pass.skyBottom, d.state);
+            RS_GL(glClearColor(pass.skyBottom.r, pass.skyBottom.g, pass.skyBottom.b, pass.skyBottom.a));
+            RS_GL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+            d.skyPending = true;
+            // Without a depth buffer nothing would keep the sky off what is drawn first: it goes first.
+            if (!t.depth) d.drawPendingSky();
             break;
         case RenderPass::Clear::DepthOnly:
             RS_GL(glClear(GL_DEPTH_BUFFER_BIT));
@@ -114,6 +126,7 @@ void GlDevice::drawMesh(const Mesh& mesh, int submesh, const Material& material,
     const Mesh::Submesh range = mesh.submesh(submesh);
     if (range.indexCount == 0 || mesh.vertices.empty()) return;
     const Shader& shader = *material.shader();
+    if (material.renderQueue() >= kTransparentQueue) d.drawPendingSky();
     const GlPrograms::Program& p = d.programs.programFor(shader, d.state);
     if (p.failed) return;
     d.state.useProgram(p.program);
@@ -158,20 +171,24 @@ void GlDevice::drawMesh(const Mesh& mesh, int submesh, const Material& material,
 
 void GlDevice::drawOverlay(const DrawList2D& list, float scale) {
     Impl& d = *impl_;
+    d.drawPendingSky();
     d.overlay.draw(list, scale, d.targets.lastFrame(), d.state, d.textures);
     stats_.quads2D += static_cast<int>(list.quads.size());
 }
 
 void GlDevice::endFrame() {
+    impl_->drawPendingSky();
     RS_GL(glBindVertexArray(0));
     RS_GL(glFlush());
 }
 
 bool GlDevice::readPixels(const RenderTexture* target, Image& out) {
+    impl_->drawPendingSky();
     return GlReadbacks::readNow(impl_->targetOf(target), out);
 }
 
 std::shared_ptr<ReadbackRequest> GlDevice::requestReadback(const RenderTexture& target) {
+    impl_->drawPendingSky();
     return impl_->readbacks.request(impl_->targetOf(&target));
 }
 
@@ -204,7 +221,10 @@ void GlDevice::present(int windowWidth, int windowHeight) {
     // The window's rows run bottom to top, the frame's top to bottom: swap the y ends.
     const GLint x0 = static_cast<GLint>(box.x), x1 = static_cast<GLint>(box.x + box.z);
     const GLint yTop = windowHeight - static_cast<GLint>(box.y), yBottom = windowHeight - static_cast<GLint>(box.y + box.w);
-    RS_GL(glBlitFramebuffer(0, 0, frame.width, frame.height, x0, yTop, x1, yBottom, GL_COLOR_BUFFER_BIT, GL_LINEAR));
+    // A frame drawn at the shown size is copied pixel for pixel, which needs no filtering.
+    const bool sameSize = x1 - x0 == frame.width && yTop - yBottom == frame.height;
+    RS_GL(glBlitFramebuffer(0, 0, frame.width, frame.height, x0, yTop, x1, yBottom, GL_COLOR_BUFFER_BIT,
+                            sameSize ? GL_NEAREST : GL_LINEAR));
     RS_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
 }
 

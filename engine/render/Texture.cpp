@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <unordered_map>
 
 namespace rs {
 namespace {
@@ -23,6 +24,22 @@ std::vector<uint64_t> Texture::takeReleased() {
     std::vector<uint64_t> out;
     out.swap(g_released);
     return out;
+}
+
+std::shared_ptr<Texture> Texture::of(const std::shared_ptr<Image>& image) {
+    if (!image) return nullptr;
+    // A live texture holds its picture, so a picture's address names one texture at a time.
+    static std::mutex mutex;
+    static std::unordered_map<const Image*, std::weak_ptr<Texture>> shared;
+    std::lock_guard lock(mutex);
+    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<Texture>& slot = shared[image.get()];
+    std::shared_ptr<Texture> texture = slot.lock();
+    if (!texture) {
+        texture = std::make_shared<Texture>(image);
+        slot = texture;
+    }
+    return texture;
 }
 
 RenderTexture::RenderTexture(int width, int height, bool depth) : width_(width), height_(height), depth_(depth) {}

@@ -32,6 +32,11 @@ public:
     TextureFilter filter = TextureFilter::Linear;
     TextureWrap wrap = TextureWrap::Clamp;
 
+    // The one texture of a picture, made on first ask and shared while anyone holds it, so the
+    // device keeps one copy of it however many materials draw it. Its sampling settings are
+    // shared too. Null for no picture.
+    static std::shared_ptr<Texture> of(const std::shared_ptr<Image>& image);
+
     // Ids of textures destroyed since the last call, for backends to free their copies.
     static std::vector<uint64_t> takeReleased();
     // Only a device that keeps copies needs the ids; without one nothing is recorded.

@@ -1,6 +1,5 @@
 // The car's looks: paint, gloss, dirt, glitter, decals, the brake light, trails and the cleaning
 // station's surfaces.
-#include <map>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -29,14 +28,7 @@ std::shared_ptr<rs::Texture> DecalTexture(const rs::Engine& engine, DecalType de
     for (const auto& n : enumNames(decalType))
         if (n.value == decalType) name = n.name;
     std::shared_ptr<rs::Image> image = content->assets().find<rs::Image>(name);
-    if (!image) return nullptr;
-    static std::map<const rs::Image*, std::weak_ptr<rs::Texture>> made;
-    std::shared_ptr<rs::Texture> tex = made[image.get()].lock();
-    if (!tex) {
-        tex = std::make_shared<rs::Texture>(image);
-        made[image.get()] = tex;
-    }
-    return tex;
+    return rs::Texture::of(image);
 }
 
 std::shared_ptr<rs::Material> CarMaterial::make() const {

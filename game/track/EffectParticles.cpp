@@ -1,7 +1,5 @@
 #include "game/track/EffectParticles.h"
 
-#include <map>
-
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
@@ -40,16 +38,7 @@ void EffectParticles::awake() {
     p.rateOverTime = rateOverTime;
     p.maxParticles = maxParticles;
     if (burstCount > 0) p.bursts = {{0.0f, burstCount}};
-    if (texture) {
-        // One texture per picture, shared by every effect that uses it.
-        static std::map<const rs::Image*, std::weak_ptr<rs::Texture>> textures;
-        std::shared_ptr<rs::Texture> t = textures[texture.get()].lock();
-        if (!t) {
-            t = std::make_shared<rs::Texture>(texture.shared());
-            textures[texture.get()] = t;
-        }
-        p.material->setMainTexture(t);
-    }
+    if (texture) p.material->setMainTexture(rs::Texture::of(texture.shared()));
     particles_ = &p;
 }
 

@@ -51,12 +51,14 @@ GLuint linkProgram(const std::string& vertex, const std::string& fragment, const
 }
 
 GlPrograms::~GlPrograms() {
-    for (auto& [id, p] : programs_)
+    for (auto& [source, p] : bySource_)
         if (p.program) RS_GL(glDeleteProgram(p.program));
 }
 
 const GlPrograms::Program& GlPrograms::programFor(const Shader& shader, GlState& state) {
-    Program& p = programs_[shader.id()];
+    if (auto known = byShader_.find(shader.id()); known != byShader_.end()) return *known->second;
+    Program& p = bySource_[shader.vertexSource() + '\0' + shader.fragmentSource()];
+    byShader_[shader.id()] = &p;
     if (p.program || p.failed) return p;
     p.program = linkProgram(shader.vertexSource(), shader.fragmentSource(), shader.name());
     if (!p.program) {

@@ -12,8 +12,9 @@ namespace rs {
 // Compiles and links one program; 0, with a log line naming the shader and stage, when it fails.
 GLuint linkProgram(const std::string& vertex, const std::string& fragment, const std::string& name);
 
-// The programs of material shaders, linked on first use and kept by shader id, with the
-// locations of the renderer's rs_* uniforms and of every material property.
+// The programs of material shaders, linked on first use, with the locations of the renderer's
+// rs_* uniforms and of every material property. Shaders with the same sources (differing only in
+// blending, culling or depth) share one program: each program costs the driver its compiled code.
 class GlPrograms {
 public:
     struct PropertyUniform {
@@ -39,7 +40,8 @@ public:
     const Program& programFor(const Shader& shader, GlState& state);
 
 private:
-    std::unordered_map<uint64_t, Program> programs_;
+    std::unordered_map<uint64_t, Program*> byShader_;
+    std::unordered_map<std::string, Program> bySource_;
 };
 
 }  // namespace rs

@@ -19,7 +19,8 @@ GlSky::~GlSky() {
 }
 
 void GlSky::draw(const Vec4& top, const Vec4& bottom, GlState& state) {
-    state.setDepth(false, false);
+    state.setDepth(true, false);
+    RS_GL(glDepthFunc(GL_LEQUAL));  // the cleared far value itself passes
     state.setBlend(BlendMode::Opaque);
     state.setCull(CullMode::None);
     state.useProgram(program_);
@@ -27,6 +28,7 @@ void GlSky::draw(const Vec4& top, const Vec4& bottom, GlState& state) {
     RS_GL(glUniform4fv(bottom_, 1, &bottom[0]));
     RS_GL(glBindVertexArray(vao_));
     RS_GL(glDrawArrays(GL_TRIANGLES, 0, 3));
+    RS_GL(glDepthFunc(GL_LESS));
 }
 
 }  // namespace rs

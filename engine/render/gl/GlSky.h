@@ -5,7 +5,8 @@
 
 namespace rs {
 
-// The sky clear: one triangle over the whole target, shaded from the top colour to the bottom one.
+// The sky: one triangle over the whole target at the far plane, shaded from the top colour to the
+// bottom one. Drawn after the opaque things, it shades only the pixels they leave uncovered.
 class GlSky {
 public:
     GlSky();
@@ -14,7 +15,7 @@ public:
     GlSky& operator=(const GlSky&) = delete;
 
     bool ready() const { return program_ != 0; }
-    // Over the bound target, without depth.
+    // Into the bound target where its depth is still the cleared far value; writes no depth.
     void draw(const Vec4& top, const Vec4& bottom, GlState& state);
 
 private:

@@ -152,6 +152,39 @@ TEST_F(SceneTest, SkyGradientRunsFromTopToBottomColour) {
     EXPECT_TRUE(near(pixel(img, kWidth / 2, kHeight / 2), {0.5f, 0, 0.5f, 1}, 0.02f));
 }
 
+TEST_F(SceneTest, SkyFillsOnlyWhatOpaqueThingsLeaveAndLiesUnderTransparentOnes) {
+    Camera& cam = addCamera({0, 0, -5});
+    cam.clearFlags = Camera::Clear::Sky;
+    cam.skyTop = {0, 0, 1, 1};
+    cam.skyBottom = {1, 0, 0, 1};
+    addBox({-1, 0, 0}, {0, 0, 0}, Material::create("Unlit", {0, 1, 0, 1}));
+    GameObject& glass = engine.createGameObject("Glass");
+    glass.transform().setPosition({1, 0, 0});
+    glass.addComponent<MeshRenderer>(primitives::quad(1.0f, 1.0f), Material::create("Transparent", {0, 0, 1, 0.5f}));
+    engine.tick(1.0 / 60.0);
+    const Image img = frame();
+    const Vec2 box = screen(cam, {-1, 0, -0.5f}), overGlass = screen(cam, {1, 0, 0});
+    EXPECT_TRUE(near(pixel(img, int(box.x), int(box.y)), {0, 1, 0, 1}, 1 / 255.0f)) << "the box hides the sky";
+    const Vec4 glassPixel = pixel(img, int(overGlass.x), int(overGlass.y));
+    const Vec4 skyThere = 0.5f * Vec4(0, 0, 1, 1) + 0.5f * Vec4(1, 0, 0, 1);  // half way down
+    EXPECT_TRUE(near(glassPixel, 0.5f * Vec4(0, 0, 1, 1) + 0.5f * skyThere, 0.02f))
+        << "the glass blends over the sky, which is not drawn over it";
+    EXPECT_TRUE(near(pixel(img, kWidth / 2, 0), {0, 0, 1, 1}, 0.02f)) << "the sky fills the rest, top colour at the top";
+}
+
+TEST_F(SceneTest, SkyIntoATargetWithoutDepthStaysBehindWhatIsDrawn) {
+    Camera& cam = addCamera({0, 0, -5});
+    cam.clearFlags = Camera::Clear::Sky;
+    cam.skyTop = cam.skyBottom = {1, 0, 0, 1};
+    cam.targetTexture = std::make_shared<RenderTexture>(40, 40, false);
+    addBox({0, 0, 0}, {0, 0, 0}, Material::create("Unlit", {0, 1, 0, 1}));
+    engine.tick(1.0 / 60.0);
+    Image img;
+    ASSERT_TRUE(renderer().readPixels(*cam.targetTexture, img));
+    EXPECT_TRUE(near(pixel(img, 20, 20), {0, 1, 0, 1}, 1 / 255.0f)) << "the box, not the sky over it";
+    EXPECT_TRUE(near(pixel(img, 0, 0), {1, 0, 0, 1}, 1 / 255.0f)) << "the sky around it";
+}
+
 TEST_F(SceneTest, RenderScaleDrawsSmallerFrameWithOverlayInDevicePixels) {
     addCamera({0, 0, -5});
     renderer().setRenderScale(0.5f);

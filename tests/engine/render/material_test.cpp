@@ -80,6 +80,22 @@ TEST_F(MaterialTest, RendererMaterialIsItsOwnInstanceMadeOnce) {
     EXPECT_NE(a.material(), mine) << "a new shared material gets a new instance";
 }
 
+TEST(SharedTexture, OnePicturesTextureIsSharedWhileHeldAndMadeAnewAfter) {
+    auto picture = std::make_shared<Image>(2, 2);
+    auto other = std::make_shared<Image>(2, 2);
+    EXPECT_EQ(Texture::of(nullptr), nullptr) << "no picture, no texture";
+    std::shared_ptr<Texture> first = Texture::of(picture);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->image(), picture);
+    EXPECT_EQ(Texture::of(picture), first) << "a second user of the picture gets the same texture";
+    EXPECT_NE(Texture::of(other), first) << "another picture has its own";
+    const uint64_t firstId = first->id();
+    first.reset();
+    std::shared_ptr<Texture> again = Texture::of(picture);
+    EXPECT_NE(again->id(), firstId) << "once nobody holds it, the next ask makes a new one";
+    EXPECT_EQ(again->image(), picture);
+}
+
 TEST_F(MaterialTest, UnknownBuiltinShaderIsAnError) {
     EXPECT_THROW(Material::create("NoSuchShader"), std::invalid_argument);
     EXPECT_THROW(Material(nullptr), std::invalid_argument);

@@ -95,6 +95,22 @@ TEST_F(WindowTest, MouseIsTheFingerInDevicePixelsThroughTheLetterbox) {
     EXPECT_EQ(events[2].position, Vec2(0, 0)) << "outside the picture clamps to its edge";
 }
 
+TEST_F(WindowTest, FittedFramesAreDrawnAtTheShownSizeUpToTheCap) {
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetWindowSize(sdl, 30, 100);
+    window->fitRenderScale(0.5f);
+    EXPECT_EQ(renderer().renderWidth(), 30) << "a window a quarter of the device's width draws a quarter-size frame";
+    EXPECT_EQ(renderer().renderHeight(), 50);
+
+    SDL_SetWindowSize(sdl, 400, 400);
+    window->handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    EXPECT_EQ(renderer().renderWidth(), kWidth / 2) << "a big window is not drawn above the cap";
+    EXPECT_EQ(renderer().renderHeight(), kHeight / 2);
+    engine.tick(1.0 / 60.0);
+    EXPECT_EQ(frame().width, kWidth / 2) << "the frame itself has the fitted size";
+}
+
 TEST(Letterbox, FitsTheFrameAndCentresTheBars) {
     EXPECT_EQ(GlDevice::letterbox(1080, 2400, 540, 1200), Vec4(0, 0, 540, 1200));
     EXPECT_EQ(GlDevice::letterbox(1080, 2400, 1000, 1200), Vec4(230, 0, 540, 1200)) << "bars at the sides";
