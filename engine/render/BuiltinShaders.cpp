@@ -261,7 +261,7 @@ void main() {
 )";
 
 std::shared_ptr<Shader> makeArc() {
-    auto s = make("Arc", kArcFragment, true, CullMode::None);
+    auto s = make("Arc", kMeshVertex, kArcFragment, true, CullMode::None);
     s->setDefaultVector("_FillColor", Vec4(1.0f, 0.8f, 0.2f, 1.0f));
     s->setDefaultFloat("_Arc2", 360.0f);
     return s;
