@@ -83,11 +83,12 @@ TEST(MaskStampRule, StampClearsAlphaUnderTheFootprintAndKeepsColour) {
     Image img = startMask();
     const uint64_t before = MaskStamp::alphaSum(img);
     MaskStamp::stamp(img, {48.0f, 32.0f}, {16.0f, 16.0f});
+    const Image untouched = startMask();
     int cleared = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const bool under = MaskStamp::covers(x, y, {48.0f, 32.0f}, {16.0f, 16.0f});
-            const uint8_t* start = startMask().at(x, y);
+            const uint8_t* start = untouched.at(x, y);
             const uint8_t* p = img.at(x, y);
             ASSERT_EQ(p[3], under ? 0 : start[3]) << x << "," << y;
             ASSERT_TRUE(p[0] == start[0] && p[1] == start[1] && p[2] == start[2]) << "colour kept at " << x << "," << y;
