@@ -379,7 +379,9 @@ void Car::RotateCar(float tarSide, float curSide) {
 
 // --- Spring ----------------------------------------------------------------------------------
 
-void Car::EnableSpring(bool isOn) {
+void Car::EnableSpring(bool isOn) { switchSpring(isOn, 2); }
+
+void Car::switchSpring(bool isOn, size_t frontTires) {
     isSpring = isOn;
     if (carRigid) {
         carRigid->useGravity = isOn;
@@ -396,12 +398,11 @@ void Car::EnableSpring(bool isOn) {
                                      rs::TweenSpace::Local)
                            .setEase(rs::Ease::Linear);
     }
-    if (rs::Transform* t = nodeAt(tireTransList, 0))
-        tireTween = tweens.rotate(*t, rs::Quat(1, 0, 0, 0), kSpringSettleSeconds, rs::TweenSpace::Local)
-                        .setEase(rs::Ease::Linear);
-    if (rs::Transform* t = nodeAt(tireTransList, 1))
-        subTireTween = tweens.rotate(*t, rs::Quat(1, 0, 0, 0), kSpringSettleSeconds, rs::TweenSpace::Local)
-                           .setEase(rs::Ease::Linear);
+    rs::Tween* settles[] = {&tireTween, &subTireTween};
+    for (size_t i = 0; i < std::min<size_t>(frontTires, 2); ++i)
+        if (rs::Transform* t = nodeAt(tireTransList, i))
+            *settles[i] = tweens.rotate(*t, rs::Quat(1, 0, 0, 0), kSpringSettleSeconds, rs::TweenSpace::Local)
+                              .setEase(rs::Ease::Linear);
 }
 
 void Car::AddSpringForce(int index) {

@@ -229,6 +229,8 @@ public:
 
 protected:
     rs::Tween makeSpinTween(rs::Transform& wheel, double timeScale);
+    // The spring on or off; off, the body and the first `frontTires` tyres glide back to rest.
+    void switchSpring(bool isOn, size_t frontTires);
     void buildMaterials();
     // A ShapeRenderer that wakes after the car puts its shared material back in the slot; the
     // car's instances go back in before they are used or drawn.

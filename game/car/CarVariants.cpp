@@ -100,27 +100,8 @@ void Bike::RotateCar(float tarSide, float curSide) {
     }
 }
 
-void Bike::EnableSpring(bool isOn) {
-    isSpring = isOn;
-    if (carRigid) {
-        carRigid->useGravity = isOn;
-        carRigid->isKinematic = !isOn;
-    }
-    if (isOn) return;
-    for (rs::Tween* t : {&bodyTween, &subBodyTween, &tireTween}) t->kill();
-    rs::TweenManager& tweens = tweensOf(*this);
-    if (bodyTrans && rootBodyPos) {
-        const rs::Transform& rest = rootBodyPos->transform();
-        bodyTween = tweens.moveLocal(bodyTrans->transform(), rest.localPosition(), kSpringSettleSeconds)
-                        .setEase(rs::Ease::Linear);
-        subBodyTween = tweens.rotate(bodyTrans->transform(), rest.localRotation(), kSpringSettleSeconds,
-                                     rs::TweenSpace::Local)
-                           .setEase(rs::Ease::Linear);
-    }
-    if (rs::Transform* t = nodeAt(tireTransList, 0))
-        tireTween = tweens.rotate(*t, rs::Quat(1, 0, 0, 0), kSpringSettleSeconds, rs::TweenSpace::Local)
-                        .setEase(rs::Ease::Linear);
-}
+// A bike has one front tyre to bring back to rest.
+void Bike::EnableSpring(bool isOn) { switchSpring(isOn, 1); }
 
 void Bike::ReplaceTire(const std::vector<rs::Ref<rs::GameObject>>& list) {
     if (list.empty() || !list[0]) return;

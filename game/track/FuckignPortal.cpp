@@ -7,39 +7,18 @@
 #include "game/car/Car.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
-#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/track/BonusRoad.h"
-#include "game/track/PickupRules.h"
 
 void FuckignPortal::awake() {
     if (roadObject) roadObject->setActive(false);
-    if (enterTrigger) {
-        PickupRules::EnsureTrigger(enterTrigger->gameObject(), triggerCenter, triggerSize);
-        rs::Ref<FuckignPortal> self(this);
-        enterTrigger->onTrigger.subscribe([self] {
-            if (self) self->Trigger();
-        });
-    }
+    BonusRoad::ListenForCar(*this, enterTrigger.get(), triggerCenter, triggerSize, [this] { Trigger(); });
 }
 
 void FuckignPortal::Trigger() {
     if (isTrigger) return;
-    isTrigger = true;
     if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_portal();
-    rs::Ref<FuckignPortal> self(this);
-    auto rearm = [self] {
-        if (!self) return;
-        self->isTrigger = false;
-        if (self->enterTrigger) self->enterTrigger->isTriggered = false;
-    };
-    if (!AdsManager::Ins) return rearm();
-    AdsManager::Ins->ShowRewardedAd(
-        kPlacement,
-        [self] {
-            if (self) self->Fuck();
-        },
-        rearm);
+    BonusRoad::OfferRewarded(*this, kPlacement, isTrigger, enterTrigger.get(), [this] { Fuck(); });
 }
 
 void FuckignPortal::Fuck() {

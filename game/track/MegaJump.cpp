@@ -10,10 +10,8 @@
 #include "game/runner/InputSupreme.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/PlayerCon.h"
-#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/track/BonusRoad.h"
-#include "game/track/PickupRules.h"
 
 namespace {
 rs::Transform* carrier() {
@@ -24,32 +22,13 @@ rs::Transform* carrier() {
 
 void MegaJump::awake() {
     if (roadObject) roadObject->setActive(false);
-    if (enterTrigger) {
-        PickupRules::EnsureTrigger(enterTrigger->gameObject(), triggerCenter, triggerSize);
-        rs::Ref<MegaJump> self(this);
-        enterTrigger->onTrigger.subscribe([self] {
-            if (self) self->OnPlayerTriggerEnter();
-        });
-    }
+    BonusRoad::ListenForCar(*this, enterTrigger.get(), triggerCenter, triggerSize, [this] { OnPlayerTriggerEnter(); });
 }
 
 void MegaJump::OnPlayerTriggerEnter() {
     if (isTrigger) return;
-    isTrigger = true;
     if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_wings();
-    rs::Ref<MegaJump> self(this);
-    auto rearm = [self] {
-        if (!self) return;
-        self->isTrigger = false;
-        if (self->enterTrigger) self->enterTrigger->isTriggered = false;
-    };
-    if (!AdsManager::Ins) return rearm();
-    AdsManager::Ins->ShowRewardedAd(
-        kPlacement,
-        [self] {
-            if (self) self->MEgaJump();
-        },
-        rearm);
+    BonusRoad::OfferRewarded(*this, kPlacement, isTrigger, enterTrigger.get(), [this] { MEgaJump(); });
 }
 
 void MegaJump::cameraOffset(float v) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/LevelFiles.h"
+#include "tests/integration/HeadlessGame.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Reachability.h"
 #include "engine/render/MaskStamp.h"
@@ -27,41 +28,15 @@ namespace {
 
 // The real game headless with the bot finger, from a saved game at the first level with a brush
 // garage for the car body.
-class GarageAutoplay : public ::testing::Test {
+class GarageAutoplay : public test::HeadlessGame {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rs_garage_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        driver.reset();
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
 
     void start(int level) {
-        engine = std::make_unique<rs::Engine>();
-        GameSettings s;
-        s.prefsPath = (dir / "prefs.db").string();
-        s.eventsPath = (dir / "events.jsonl").string();
-        s.ads = "watch";
-        installGame(*engine, s);
         GameData saved = GameData::NewGameValues();
         saved.level = level;
         saved.curCarValue = 100;
-        engine->system<rs::Services>().prefs().setString(DataConvert::key, DataConvert::Write(saved));
-        engine->system<rs::Reachability>().setOverride(true);
-        engine->system<Autoplayer>().setPlaying(true);
-        startGame(*engine);
-        driver = std::make_unique<rs::HeadlessDriver>(*engine);
+        startFrom(saved, "watch");
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<rs::Engine> engine;
-    std::unique_ptr<rs::HeadlessDriver> driver;
 };
 
 TEST_F(GarageAutoplay, TheBotScrubsTheCarCleanAndTheRunGoesOn) {

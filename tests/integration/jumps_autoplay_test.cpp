@@ -21,40 +21,19 @@
 #include "game/track/Money.h"
 #include "game/track/MegaJump.h"
 #include "tests/LevelFiles.h"
+#include "tests/integration/HeadlessGame.h"
 
 namespace {
 
 // The real game headless with the bot finger on the first level with a mega jump, its test ads
 // set to one outcome.
-class JumpsAutoplay : public ::testing::Test {
+class JumpsAutoplay : public test::HeadlessGame {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rs_jumps_auto_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        driver.reset();
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
     void start(const std::string& ads) {
-        engine = std::make_unique<rs::Engine>();
-        GameSettings s;
-        s.prefsPath = (dir / "prefs.db").string();
-        s.eventsPath = (dir / "events.jsonl").string();
-        s.ads = ads;
-        installGame(*engine, s);
         GameData saved = GameData::NewGameValues();
         saved.level = test::firstLevelWith("MegaJump");
         ASSERT_GE(saved.level, 0) << "a level holds the mega jump";
-        engine->system<rs::Services>().prefs().setString(DataConvert::key, DataConvert::Write(saved));
-        engine->system<rs::Reachability>().setOverride(true);
-        engine->system<Autoplayer>().setPlaying(true);
-        startGame(*engine);
-        driver = std::make_unique<rs::HeadlessDriver>(*engine);
+        startFrom(saved, ads);
     }
     MegaJump* mega() const { return engine->findObjectOfType<MegaJump>(true); }
     // The money of the sky road's coins the car has taken.
@@ -71,9 +50,6 @@ protected:
         return s && s->postPanelObject && s->postPanelObject->activeInHierarchy() ? s : nullptr;
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<rs::Engine> engine;
-    std::unique_ptr<rs::HeadlessDriver> driver;
 };
 
 TEST_F(JumpsAutoplay, AWatchedVideoGivesWingsOntoTheSkyRoadWhoseMoneyTheBonusScreenShows) {

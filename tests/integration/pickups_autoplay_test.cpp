@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/LevelFiles.h"
+#include "tests/integration/HeadlessGame.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Reachability.h"
 #include "engine/services/Services.h"
@@ -30,38 +31,16 @@ namespace {
 
 // The real game headless with the bot finger, from a saved game at one level, with the test ads
 // set to one outcome; the events log read back as analytics events and ad lines ("show Shield ").
-class PickupsAutoplay : public ::testing::Test {
+class PickupsAutoplay : public test::HeadlessGame {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rs_pickups_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        driver.reset();
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
 
     // Plays the level that holds a component of type T until the road's end.
     void play(const char* type, const std::string& ads) {
-        engine = std::make_unique<rs::Engine>();
-        GameSettings s;
-        s.prefsPath = (dir / "prefs.db").string();
-        s.eventsPath = (dir / "events.jsonl").string();
-        s.ads = ads;
-        installGame(*engine, s);
         GameData saved = GameData::NewGameValues();
         saved.level = test::firstLevelWith(type);
         ASSERT_GE(saved.level, 0) << "a level holds the pickup";
         saved.curCarValue = 100;
-        engine->system<rs::Services>().prefs().setString(DataConvert::key, DataConvert::Write(saved));
-        engine->system<rs::Reachability>().setOverride(true);
-        engine->system<Autoplayer>().setPlaying(true);
-        startGame(*engine);
-        driver = std::make_unique<rs::HeadlessDriver>(*engine);
+        startFrom(saved, ads);
         const auto run = driver->runUntil([] { return PlayerCon::ins && PlayerCon::ins->IsEndRunning; }, 60 * 200);
         ASSERT_TRUE(run.conditionMet) << "the road's end was reached";
     }
@@ -84,9 +63,6 @@ protected:
         return engine->findObjectsOfType<T>(true);
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<rs::Engine> engine;
-    std::unique_ptr<rs::HeadlessDriver> driver;
 };
 
 TEST_F(PickupsAutoplay, TheBotWatchesTheShieldsVideoAndRidesTheRestOfTheLevelShielded) {
