@@ -117,11 +117,7 @@ void BikeFrontWheelCap::InstaLock(Car& car) {
     if (!data) data = CarPartDetail{};
     auto* bike = dynamic_cast<Bike*>(&car);
     if (!bike || !bike->bikeHandle) return;
-    rs::Transform& t = transform();
-    t.setParent(&bike->bikeHandle->transform(), true);
-    t.setLocalPosition(data->localPosition);
-    t.setLocalEulerAngles(data->localRotation);
-    t.setLocalScale(data->localScale);
+    seatUnder(bike->bikeHandle->transform());
 }
 
 void BikeFrontWheelCap::AttachToCar() {
@@ -361,11 +357,7 @@ void OptimusTailPart::InstaLock(Car& car) {
     if (!data) data = CarPartDetail{};
     auto* truck = dynamic_cast<OptimusPrime*>(&car);
     if (!truck || !truck->tailPivotTrans) return;
-    rs::Transform& t = transform();
-    t.setParent(&truck->tailPivotTrans->transform(), true);
-    t.setLocalPosition(data->localPosition);
-    t.setLocalEulerAngles(data->localRotation);
-    t.setLocalScale(data->localScale);
+    seatUnder(truck->tailPivotTrans->transform());
 }
 
 void OptimusTailPart::AttachToCar() {

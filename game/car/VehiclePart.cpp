@@ -132,13 +132,18 @@ void VehiclePart::InstaLock(Car& car) {
     if (isTirePart) {
         car.InstaTire(makeTireSet());
     } else if (car.bodyTrans) {
-        rs::Transform& t = transform();
-        t.setParent(&car.bodyTrans->transform(), true);
-        t.setLocalPosition(data->localPosition);
-        t.setLocalEulerAngles(data->localRotation);
-        t.setLocalScale(data->localScale);
+        seatUnder(car.bodyTrans->transform());
     }
     car.AssignPartInfo(*this);
+}
+
+void VehiclePart::seatUnder(rs::Transform& mount) {
+    if (!data) data = CarPartDetail{};
+    rs::Transform& t = transform();
+    t.setParent(&mount, true);
+    t.setLocalPosition(data->localPosition);
+    t.setLocalEulerAngles(data->localRotation);
+    t.setLocalScale(data->localScale);
 }
 
 void VehiclePart::Flashy() {

@@ -79,6 +79,8 @@ protected:
     // This part first, then three copies of its object parked out of sight.
     std::vector<rs::Ref<rs::GameObject>> makeTireSet();
     void ensureCreated();
+    // Puts the part at once where its detail says, under `mount`.
+    void seatUnder(rs::Transform& mount);
 
 private:
     bool created_ = false;
