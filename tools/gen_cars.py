@@ -736,7 +736,7 @@ def part_model(n):
         flags["isWallDestructible"] = True
     elif kind == "ChainWheel":
         # Wider than a tire, so the tracks show beside the body.
-        ch.append(shape("Track", "RoundedBox", [0.52, 0.8, 1.45], TIRE, radius=0.32))
+        ch.append(shape("Track", "RoundedBox", [0.52, 0.8, 1.45], TIRE, radius=0.32, shader="Tread"))
         for k, z in enumerate((-0.45, 0.0, 0.45)):
             ch.append(node("Mini%d" % k, pos=[0, 0, z], children=[
                 shape("Disc", "Cylinder", [0.44, 0.54, 0.44], RIM, rot=[0, 0, 90]),

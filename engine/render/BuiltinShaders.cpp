@@ -66,6 +66,45 @@ void main() {
 }
 )";
 
+// A lit tread: bands across the mesh's length that run at "_Float2" bands a second (0 stands
+// still), darker between the bands, for belts and tracks.
+const char* kTreadVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 rs_Model;
+uniform mat4 rs_ViewProj;
+uniform mat3 rs_NormalMatrix;
+uniform vec4 _Color;
+uniform vec3 rs_LightDir;
+uniform vec3 rs_LightColor;
+uniform vec3 rs_Ambient;
+out float v_along;
+out vec4 v_tint;
+void main() {
+    float diffuse = max(dot(normalize(rs_NormalMatrix * a_normal), -rs_LightDir), 0.0);
+    vec4 albedo = _Color * a_color;
+    v_tint = vec4(albedo.rgb * (rs_Ambient + rs_LightColor * diffuse), albedo.a);
+    v_along = a_position.z + a_position.y;
+    gl_Position = rs_ViewProj * (rs_Model * vec4(a_position, 1.0));
+}
+)";
+
+const char* kTreadFragment = R"(#version 300 es
+precision mediump float;
+in float v_along;
+in vec4 v_tint;
+uniform float _Float2;
+uniform float _Bands;
+uniform highp float rs_Time;
+out vec4 fragColor;
+void main() {
+    float band = step(0.5, fract(v_along * _Bands - rs_Time * _Float2));
+    fragColor = vec4(v_tint.rgb * mix(0.45, 1.0, band), v_tint.a);
+}
+)";
+
 const char* kUnlitFragment = R"(#version 300 es
 precision mediump float;
 in vec3 v_normal;
@@ -267,6 +306,13 @@ std::shared_ptr<Shader> makeArc() {
     return s;
 }
 
+std::shared_ptr<Shader> makeTread() {
+    auto s = make("Tread", kTreadVertex, kTreadFragment, false, CullMode::Back);
+    s->setDefaultFloat("_Float2", 0.0f);
+    s->setDefaultFloat("_Bands", 9.0f);
+    return s;
+}
+
 const char* kOverlayVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -328,6 +374,7 @@ std::shared_ptr<Shader> Shader::find(std::string_view name) {
         {"Text", make("Text", kMeshVertex, kTextFragment, true, CullMode::None)},
         {"Car", makeCar()},
         {"Arc", makeArc()},
+        {"Tread", makeTread()},
     };
     auto it = builtins.find(name);
     return it == builtins.end() ? nullptr : it->second;
