@@ -451,7 +451,8 @@ def house():
     camera = node("DecorCam", (0, cam_height, start[2] + cam_back), [
         {"type": "Camera", "fields": {"fieldOfView": 56, "clearFlags": "Sky", "skyTop": "#3B2A22", "skyBottom": "#6B4A36",
                                       "farClip": 90, "depth": 1}}], rot=(cam_pitch, 0, 0))
-    room = node("Room", children=[room_shell(), bounds, cars, items, human, camera])
+    # Built asleep: its meshes and bodies wake when the house is first entered, not at start.
+    room = node("Room", children=[room_shell(), bounds, cars, items, human, camera], active=False)
     return node("House", (0, -100, 0), [comp("DecorManager", roomObject="Room", decorList=[f"Room/Items/{it[0]}" for it in ITEMS],
                                              decorCamObject="Room/DecorCam", cam="Room/DecorCam", moneyRushSecond=2.0,
                                              camPositionMinMax=[-2.4, 2.4], camPosRefMinMax=[-6, 6],

@@ -20,6 +20,9 @@ constexpr const char* kTemplateFolders[] = {"scenes", "screens", "effects", "cat
 constexpr const char* kRequiredScreens[] = {"CanvasMainMenu", "CanvasGamePlay", "CanvasFloatingCurrency", "CanvasTransit",
                                             "CanvasInet"};
 constexpr const char* kRequiredScenes[] = {"Boot", "Managers", "Gameplay"};
+// Trees the game builds once and keeps (the scenes' one-of-a-kind parts): their parsed form is
+// dropped after the build like a level's, and read again should one be built anew.
+constexpr const char* kBuiltOnce[] = {"House", "CharacterShop", "EndPlace", "ModelIconic"};
 }  // namespace
 
 GameContent::GameContent(rs::Engine&) : templates_(components_, &assets_) {
@@ -84,6 +87,15 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
             for (const rs::TemplateComponent& c : templates.find(name)->root.components) found = found || c.type == type;
         if (!found) missing.push_back(type);
     }
+    // Looked at only to check them and note each screen's class: each is read again when built.
+    for (const std::string& name : registry.screens) {
+        std::string type;
+        for (const rs::TemplateComponent& c : templates.find(name)->root.components)
+            if (type.empty() && isScreenType(c.type)) type = c.type;
+        registry.screenTypes.emplace(name, std::move(type));
+        templates.release(name);
+    }
+    for (const char* scene : kRequiredScenes) templates.release(scene);
     if (!missing.empty()) {
         std::string list;
         for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
@@ -128,9 +140,19 @@ std::string GameContent::checkerIdentity() const {
 }
 
 rs::GameObject& GameContent::instantiate(const std::string& name, rs::Transform* parent) const {
+    // A build may build more from its awakes; what it read is let go only once the outermost is done.
+    ++building_;
+    struct Done {
+        const GameContent& c;
+        ~Done() { --c.building_; }
+    } done{*this};
     rs::GameObject& made = templates_.instantiate(name, parent);
-    if (std::find(registry_.levels.begin(), registry_.levels.end(), name) != registry_.levels.end())
-        templates_.release(name);
+    if (building_ > 1) return made;
+    auto listed = [](const auto& list, const std::string& n) { return std::find(std::begin(list), std::end(list), n) != std::end(list); };
+    if (listed(registry_.levels, name)) templates_.release(name);
+    for (const char* scene : kRequiredScenes) templates_.release(scene);
+    for (const char* once : kBuiltOnce) templates_.release(once);
+    for (const std::string& screen : registry_.screens) templates_.release(screen);
     return made;
 }
 
@@ -176,6 +198,7 @@ std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& fo
 }
 
 std::string GameContent::screenTypeOf(const std::string& templateName) const {
+    if (const auto it = registry_.screenTypes.find(templateName); it != registry_.screenTypes.end()) return it->second;
     const rs::Template* t = templates_.find(templateName);
     if (!t) return {};
     for (const rs::TemplateComponent& c : t->root.components)

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ public:
     const rs::AssetRegistry& assets() const { return assets_; }
     rs::TemplateLibrary& templates() { return templates_; }
 
-    // A level is built once per play: its parsed form is not kept after.
+    // A level, a scene, a screen and the scenes' one-off parts are built once: their parsed form
+    // is not kept after.
     rs::GameObject& instantiate(const std::string& name, rs::Transform* parent = nullptr) const;
 
     struct Registry {
@@ -39,6 +41,7 @@ public:
         std::vector<std::string> cars;
         std::vector<int> carStartValues;
         std::vector<std::string> theBoys;  // character templates by HumanType
+        std::map<std::string, std::string> screenTypes;  // each listed screen's class, noted at load
     };
     const Registry& registry() const { return registry_; }
     // The screen class a screen template's root carries, or empty.
@@ -55,6 +58,7 @@ private:
     rs::TemplateLibrary templates_;
     Registry registry_;
     bool loaded_ = false;
+    mutable int building_ = 0;  // nested instantiate calls under way
 };
 
 // Loads anims/*.json into `assets` as animator controllers; throws rs::ContentError.

@@ -84,7 +84,7 @@ void DecorManager::start() {
     for (const auto& item : decorList)
         if (item) item->Initialize();
     if (humanRootTrans) humanRootPos = humanRootTrans->transform().localPosition();
-    if (roomObject) roomObject->setActive(false);
+    if (roomObject) roomObject->setActive(false);  // content may build it awake
     camPositionMinMax.x -= ExtensionMethodUltimate::GetNewScreenRatioToRootScreenOffset(kRatioOffsetMin);
     camPositionMinMax.y += ExtensionMethodUltimate::GetNewScreenRatioToRootScreenOffset(kRatioOffsetMax);
 }
