@@ -149,15 +149,23 @@ uniform vec4 _MainTex_ST;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+uniform vec3 rs_CameraPos;
+uniform vec3 rs_LightDir;
 out vec3 v_local;
-out vec3 v_world;
+out vec3 v_half;
+out float v_diffuse;
+// The diffuse term and the half vector are found per vertex: on flat faces the diffuse term is the
+// per-pixel one exactly and the half vector turns little across a face, which leaves each pixel one
+// normalisation fewer and no eye vector.
 void main() {
-    v_normal = rs_NormalMatrix * a_normal;
+    vec3 normal = normalize(rs_NormalMatrix * a_normal);
+    v_normal = normal;
     v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
     v_color = a_color;
     v_local = a_position;
     vec4 world = rs_Model * vec4(a_position, 1.0);
-    v_world = world.xyz;
+    v_half = normalize(-rs_LightDir + normalize(rs_CameraPos - world.xyz));
+    v_diffuse = max(dot(normal, -rs_LightDir), 0.0);
     gl_Position = rs_ViewProj * world;
 }
 )";
@@ -168,7 +176,8 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_local;
-in vec3 v_world;
+in vec3 v_half;
+in float v_diffuse;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec4 GLB_COLOR;
@@ -181,8 +190,6 @@ uniform vec4 _Emit_color;
 uniform float _glitter_strength;
 uniform float _Shiny;
 uniform float _Gloss;
-uniform vec3 rs_CameraPos;
-uniform vec3 rs_LightDir;
 uniform vec3 rs_LightColor;
 uniform vec3 rs_Ambient;
 uniform float rs_Time;
@@ -225,17 +232,17 @@ void main() {
         albedo = mix(albedo, mud, dirt * 0.92);
     }
 
-    vec3 normal = normalize(v_normal);
-    vec3 toLight = -rs_LightDir;
-    vec3 toEye = normalize(rs_CameraPos - v_world);
-    float diffuse = max(dot(normal, toLight), 0.0);
     float gloss = _Gloss * (1.0 - dirt);
-    // The 24th power by squaring: pow costs a logarithm and an exponential per pixel.
-    float h2 = max(dot(normal, normalize(toLight + toEye)), 0.0);
+    // The 24th power by squaring: pow costs a logarithm and an exponential per pixel. Normal and
+    // half vector are unit at the vertices; one normalisation of the product of their lengths
+    // brings the cosine back where interpolation shortened them.
+    float lengths = dot(v_normal, v_normal) * dot(v_half, v_half);
+    float h2 = max(dot(v_normal, v_half), 0.0);
+    h2 = h2 * h2 / max(lengths, 1e-4);
     h2 *= h2;
     float h8 = h2 * h2 * h2 * h2;
     float highlight = h8 * h8 * h8 * gloss;
-    vec3 color = albedo * (rs_Ambient + rs_LightColor * diffuse) + rs_LightColor * highlight;
+    vec3 color = albedo * (rs_Ambient + rs_LightColor * v_diffuse) + rs_LightColor * highlight;
 
     if (_glitter_strength > 0.0) {
         float cell = hash(floor(v_local * 40.0) + floor(rs_Time * 3.0));

@@ -30,6 +30,7 @@ struct GlDevice::Impl {
     // The pass being drawn.
     RenderPass pass;
     Mat4 viewProj{1.0f};
+    uint64_t passSerial = 0;  // programs compare it to know whether they hold this pass's uniforms
     // A sky pass draws its sky once the opaque things are in, before anything blends over it.
     bool skyPending = false;
 
@@ -88,6 +89,7 @@ void GlDevice::beginPass(const RenderPass& pass) {
     Impl& d = *impl_;
     d.drawPendingSky();
     ++stats_.passes;
+    ++d.passSerial;
     d.pass = pass;
     const GlTarget& t = d.targetOf(pass.target);
     if (pass.target) pass.target->drawnThisFrame = true;
@@ -127,21 +129,28 @@ void GlDevice::drawMesh(const Mesh& mesh, int submesh, const Material& material,
     if (range.indexCount == 0 || mesh.vertices.empty()) return;
     const Shader& shader = *material.shader();
     if (material.renderQueue() >= kTransparentQueue) d.drawPendingSky();
-    const GlPrograms::Program& p = d.programs.programFor(shader, d.state);
+    GlPrograms::Program& p = d.programs.programFor(shader, d.state);
     if (p.failed) return;
     d.state.useProgram(p.program);
-    RS_GL(glUniformMatrix4fv(p.model, 1, GL_FALSE, &model[0][0]));
-    RS_GL(glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &d.viewProj[0][0]));
-    if (p.normalMatrix >= 0) {
-        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-        RS_GL(glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &n[0][0]));
+    if (!p.hasModel || p.sentModel != model) {
+        p.sentModel = model;
+        p.hasModel = true;
+        RS_GL(glUniformMatrix4fv(p.model, 1, GL_FALSE, &model[0][0]));
+        if (p.normalMatrix >= 0) {
+            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+            RS_GL(glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &n[0][0]));
+        }
     }
-    if (p.cameraPos >= 0) RS_GL(glUniform3fv(p.cameraPos, 1, &d.pass.cameraPosition[0]));
-    if (p.lightDir >= 0) RS_GL(glUniform3fv(p.lightDir, 1, &d.pass.lightDirection[0]));
-    if (p.lightColor >= 0) RS_GL(glUniform3fv(p.lightColor, 1, &d.pass.lightColor[0]));
-    if (p.ambient >= 0) RS_GL(glUniform3fv(p.ambient, 1, &d.pass.ambient[0]));
-    if (p.time >= 0) RS_GL(glUniform1f(p.time, d.pass.time));
-    for (const GlPrograms::PropertyUniform& u : p.properties) {
+    if (p.pass != d.passSerial) {
+        p.pass = d.passSerial;
+        RS_GL(glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &d.viewProj[0][0]));
+        if (p.cameraPos >= 0) RS_GL(glUniform3fv(p.cameraPos, 1, &d.pass.cameraPosition[0]));
+        if (p.lightDir >= 0) RS_GL(glUniform3fv(p.lightDir, 1, &d.pass.lightDirection[0]));
+        if (p.lightColor >= 0) RS_GL(glUniform3fv(p.lightColor, 1, &d.pass.lightColor[0]));
+        if (p.ambient >= 0) RS_GL(glUniform3fv(p.ambient, 1, &d.pass.ambient[0]));
+        if (p.time >= 0) RS_GL(glUniform1f(p.time, d.pass.time));
+    }
+    for (GlPrograms::PropertyUniform& u : p.properties) {
         const ShaderValue* v = material.resolve(u.property);
         if (u.type == GL_SAMPLER_2D) {
             RS_GL(glActiveTexture(GL_TEXTURE0 + u.unit));
@@ -149,6 +158,9 @@ void GlDevice::drawMesh(const Mesh& mesh, int submesh, const Material& material,
             continue;
         }
         const Vec4 value = v ? v->value : Vec4(0.0f);
+        if (u.hasSent && u.sent == value) continue;
+        u.sent = value;
+        u.hasSent = true;
         switch (u.type) {
             case GL_FLOAT: RS_GL(glUniform1f(u.location, value.x)); break;
             case GL_FLOAT_VEC2: RS_GL(glUniform2fv(u.location, 1, &value[0])); break;

@@ -55,7 +55,7 @@ GlPrograms::~GlPrograms() {
         if (p.program) RS_GL(glDeleteProgram(p.program));
 }
 
-const GlPrograms::Program& GlPrograms::programFor(const Shader& shader, GlState& state) {
+GlPrograms::Program& GlPrograms::programFor(const Shader& shader, GlState& state) {
     if (auto known = byShader_.find(shader.id()); known != byShader_.end()) return *known->second;
     Program& p = bySource_[shader.vertexSource() + '\0' + shader.fragmentSource()];
     byShader_[shader.id()] = &p;

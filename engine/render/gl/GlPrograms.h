@@ -22,6 +22,8 @@ public:
         GLint location;
         GLenum type;
         int unit;  // samplers only
+        Vec4 sent{0.0f};  // the value last given to the program (a program keeps its uniforms)
+        bool hasSent = false;
     };
     struct Program {
         GLuint program = 0;
@@ -29,6 +31,11 @@ public:
         GLint model = -1, viewProj = -1, normalMatrix = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1,
               time = -1;
         std::vector<PropertyUniform> properties;
+        // The pass whose uniforms (camera, light, time) the program holds, and the model matrix it
+        // was last given: uniform uploads are skipped when nothing changed.
+        uint64_t pass = 0;
+        Mat4 sentModel{0.0f};
+        bool hasModel = false;
     };
 
     GlPrograms() = default;
@@ -37,7 +44,7 @@ public:
     GlPrograms& operator=(const GlPrograms&) = delete;
 
     // Linking binds the new program (to give samplers their units), through `state`.
-    const Program& programFor(const Shader& shader, GlState& state);
+    Program& programFor(const Shader& shader, GlState& state);
 
 private:
     std::unordered_map<uint64_t, Program*> byShader_;
