@@ -7,7 +7,6 @@
 #include "game/core/DataManager.h"
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/core/UIManager.h"
-#include "game/runner/StandIns.h"
 #include "game/screens/CanvasSetting.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"

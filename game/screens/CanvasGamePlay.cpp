@@ -15,7 +15,6 @@
 #include "game/runner/MapSoloQueue.h"
 #include "game/runner/MapTunning.h"
 #include "game/runner/PlayerCon.h"
-#include "game/runner/StandIns.h"
 #include "game/services/AdsManager.h"
 
 void CanvasGamePlay::describe(rs::FieldList<CanvasGamePlay>& f) {
