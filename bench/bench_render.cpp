@@ -152,6 +152,8 @@ void BM_GameFrame(benchmark::State& state, bool interface) {
     if (!started) state.SkipWithError("the level never started");
     state.counters["draws"] = e.system<Renderer>().device().stats().draws;
     state.counters["quads"] = e.system<Renderer>().device().stats().quads2D;
+    state.counters["passes"] = e.system<Renderer>().device().stats().passes;
+    state.counters["ktris"] = e.system<Renderer>().device().stats().triangles / 1000.0;
     std::filesystem::remove_all(dir);
 }
 

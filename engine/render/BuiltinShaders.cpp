@@ -30,7 +30,8 @@ void main() {
 
 // Lit per vertex. On flat faces (most of a low-poly world) that is the per-pixel light exactly, on
 // the few smooth shapes close to it; each pixel is left a texture fetch and a multiply, which on a
-// software rasteriser is most of the frame.
+// software rasteriser is most of the frame. Without a "_MainTex" (most of the world is coloured,
+// not textured) the untextured form drops the fetch as well.
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -62,7 +63,11 @@ in vec4 v_tint;
 uniform sampler2D _MainTex;
 out vec4 fragColor;
 void main() {
+#ifdef RS_UNTEXTURED
+    fragColor = v_tint;
+#else
     fragColor = texture(_MainTex, v_uv) * v_tint;
+#endif
 }
 )";
 
@@ -114,7 +119,11 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
+#ifdef RS_UNTEXTURED
+    fragColor = _Color * v_color;
+#else
     fragColor = texture(_MainTex, v_uv) * _Color * v_color;
+#endif
 }
 )";
 
@@ -213,7 +222,11 @@ float noise(vec3 x) {
 }
 
 void main() {
+#ifdef RS_UNTEXTURED
+    vec4 base = _Color * v_color;
+#else
     vec4 base = texture(_MainTex, v_uv) * _Color * v_color;
+#endif
     vec3 paint = mix(GLB_COLOR.rgb, GLB_COLOR_2.rgb, clamp(GLB_FLOAT, 0.0, 1.0));
     vec3 albedo = paint * base.rgb;
     if (_DecalOn > 0.0) {

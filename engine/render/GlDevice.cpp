@@ -129,7 +129,9 @@ void GlDevice::drawMesh(const Mesh& mesh, int submesh, const Material& material,
     if (range.indexCount == 0 || mesh.vertices.empty()) return;
     const Shader& shader = *material.shader();
     if (material.renderQueue() >= kTransparentQueue) d.drawPendingSky();
-    GlPrograms::Program& p = d.programs.programFor(shader, d.state);
+    const ShaderValue* mainTex = shader.hasUntexturedForm() ? material.resolve(Material::mainTexId()) : nullptr;
+    GlPrograms::Program& p = d.programs.programFor(shader, d.state, !mainTex || !mainTex->texture);
+
     if (p.failed) return;
     d.state.useProgram(p.program);
     if (!p.hasModel || p.sentModel != model) {

@@ -33,7 +33,11 @@ void setGlobal(int property, ShaderValue v) {
 }  // namespace
 
 Shader::Shader(std::string name, std::string vertexSource, std::string fragmentSource)
-    : name_(std::move(name)), vertex_(std::move(vertexSource)), fragment_(std::move(fragmentSource)), id_(g_nextShaderId++) {}
+    : name_(std::move(name)),
+      vertex_(std::move(vertexSource)),
+      fragment_(std::move(fragmentSource)),
+      untexturedForm_(fragment_.find("RS_UNTEXTURED") != std::string::npos),
+      id_(g_nextShaderId++) {}
 
 void Shader::setDefault(int property, const ShaderValue& value) {
     for (auto& [id, v] : defaults_)

@@ -43,6 +43,9 @@ public:
     const std::string& vertexSource() const { return vertex_; }
     const std::string& fragmentSource() const { return fragment_; }
     uint64_t id() const { return id_; }
+    // A fragment source that tests RS_UNTEXTURED has a cheaper form for materials without a
+    // "_MainTex": the device compiles it with that name defined and skips the white-texel fetch.
+    bool hasUntexturedForm() const { return untexturedForm_; }
 
     BlendMode blend = BlendMode::Opaque;
     CullMode cull = CullMode::Back;
@@ -78,6 +81,7 @@ private:
     std::string name_;
     std::string vertex_;
     std::string fragment_;
+    bool untexturedForm_ = false;
     uint64_t id_;
     std::vector<std::pair<int, ShaderValue>> defaults_;
 };

@@ -22,6 +22,17 @@ GLuint compile(GLenum type, const std::string& source, const std::string& name) 
     return s;
 }
 
+// The define goes after the #version line, which must stay first.
+std::string withDefine(const std::string& source, const char* name) {
+    const size_t eol = source.find('\n');
+    const size_t at = eol == std::string::npos ? source.size() : eol + 1;
+    std::string out = source.substr(0, at);
+    if (eol == std::string::npos) out += '\n';
+    out += std::string("#define ") + name + "\n";
+    out += source.substr(at);
+    return out;
+}
+
 }  // namespace
 
 GLuint linkProgram(const std::string& vertex, const std::string& fragment, const std::string& name) {
@@ -55,12 +66,15 @@ GlPrograms::~GlPrograms() {
         if (p.program) RS_GL(glDeleteProgram(p.program));
 }
 
-GlPrograms::Program& GlPrograms::programFor(const Shader& shader, GlState& state) {
-    if (auto known = byShader_.find(shader.id()); known != byShader_.end()) return *known->second;
-    Program& p = bySource_[shader.vertexSource() + '\0' + shader.fragmentSource()];
-    byShader_[shader.id()] = &p;
+GlPrograms::Program& GlPrograms::programFor(const Shader& shader, GlState& state, bool untextured) {
+    untextured = untextured && shader.hasUntexturedForm();
+    const uint64_t key = shader.id() * 2 + (untextured ? 1 : 0);
+    if (auto known = byShader_.find(key); known != byShader_.end()) return *known->second;
+    const std::string fragment = untextured ? withDefine(shader.fragmentSource(), "RS_UNTEXTURED") : shader.fragmentSource();
+    Program& p = bySource_[shader.vertexSource() + '\0' + fragment];
+    byShader_[key] = &p;
     if (p.program || p.failed) return p;
-    p.program = linkProgram(shader.vertexSource(), shader.fragmentSource(), shader.name());
+    p.program = linkProgram(shader.vertexSource(), fragment, shader.name() + (untextured ? " (untextured)" : ""));
     if (!p.program) {
         p.failed = true;
         return p;

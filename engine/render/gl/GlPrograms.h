@@ -43,8 +43,9 @@ public:
     GlPrograms(const GlPrograms&) = delete;
     GlPrograms& operator=(const GlPrograms&) = delete;
 
-    // Linking binds the new program (to give samplers their units), through `state`.
-    Program& programFor(const Shader& shader, GlState& state);
+    // Linking binds the new program (to give samplers their units), through `state`. `untextured`
+    // asks for the shader's untextured form, where it has one.
+    Program& programFor(const Shader& shader, GlState& state, bool untextured = false);
 
 private:
     std::unordered_map<uint64_t, Program*> byShader_;

@@ -117,6 +117,42 @@ TEST_F(SceneTest, LitBoxesTransparentQuadAndOverlay) {
     EXPECT_EQ(renderer().device().stats().draws, 3);
 }
 
+// Materials without a "_MainTex" take the shader's untextured form: a frame mixing both forms of
+// one shader must still give each material its own texture, or none, whichever is drawn first.
+TEST_F(SceneTest, TexturedAndPlainMaterialsOfOneShaderDrawSideBySide) {
+    auto cyan = std::make_shared<Image>(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            uint8_t* p = cyan->at(x, y);
+            p[0] = 0, p[1] = p[2] = p[3] = 255;
+        }
+    cyan->touch();
+    renderer().ambientColor = Vec4(1.0f);  // the car shader lights its paint; full ambient leaves it white
+    struct Case {
+        const char* shader;
+        bool texturedFirst;
+    };
+    for (const Case c : {Case{"Unlit", false}, Case{"Unlit", true}, Case{"Car", false}, Case{"Car", true}}) {
+        SCOPED_TRACE(std::string(c.shader) + (c.texturedFirst ? ", textured drawn first" : ", plain drawn first"));
+        Camera& cam = addCamera({0, 0, -6});
+        auto plain = Material::create(c.shader, {1, 1, 1, 1});
+        auto textured = Material::create(c.shader, {1, 1, 1, 1});
+        textured->setMainTexture(Texture::of(cyan));
+        if (c.texturedFirst) addBox({1.2f, 0, 0}, {0, 0, 0}, textured);
+        addBox({-1.2f, 0, 0}, {0, 0, 0}, plain);
+        if (!c.texturedFirst) addBox({1.2f, 0, 0}, {0, 0, 0}, textured);
+        engine.tick(1.0 / 60.0);
+        const Image img = frame();
+        const Vec2 l = screen(cam, {-1.2f, 0, -0.5f}), r = screen(cam, {1.2f, 0, -0.5f});
+        const Vec4 left = pixel(img, int(l.x), int(l.y)), right = pixel(img, int(r.x), int(r.y));
+        EXPECT_GT(left.r, 0.9f) << "the plain material stays white";
+        EXPECT_LT(right.r, 0.1f) << "the textured one shows its cyan texture";
+        EXPECT_GT(right.g, 0.9f);
+        engine.destroyImmediate(cam.gameObject());
+        while (GameObject* box = engine.find("Box")) engine.destroyImmediate(*box);
+    }
+}
+
 TEST_F(SceneTest, BackFacesAreCulledAndDepthHidesFartherBoxes) {
     Camera& cam = addCamera({0, 0, -5});
     addBox({0, 0, 2}, {0, 0, 0}, Material::create("Unlit", {1, 0, 0, 1}));
