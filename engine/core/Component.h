@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Object.h"
 
 namespace rs {
@@ -26,8 +28,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // A class without its own update (or lateUpdate) is found out on the first call, which lands
+    // here, and is not called again: most components have neither, and a frame should not visit
+    // them. An override therefore never calls these.
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // Trigger contacts; `other` is the other object's collider component.
@@ -47,6 +52,10 @@ private:
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not
     bool started_ = false;
     bool destroyed_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
+    bool listed_ = false;  // in the engine's list of enabled components
+    uint64_t serial_ = 0;  // creation order
 };
 
 }  // namespace rs

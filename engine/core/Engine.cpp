@@ -40,7 +40,28 @@ GameObject& Engine::createGameObject(std::string name, Transform* parent) {
     return o;
 }
 
-void Engine::registerComponent(Component& c) { components_.push_back(&c); }
+void Engine::registerComponent(Component& c) {
+    c.serial_ = nextSerial_++;
+    components_.push_back(&c);
+}
+
+void Engine::enlist(Component& c) {
+    if (!c.started_) toStart_.push_back(&c);
+    if (!c.listed_ && !(c.noUpdate_ && c.noLateUpdate_)) {
+        c.listed_ = true;
+        joining_.push_back(&c);
+    }
+}
+
+void Engine::mergeJoining() {
+    if (joining_.empty()) return;
+    const auto bySerial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    std::sort(joining_.begin(), joining_.end(), bySerial);
+    const size_t middle = updateList_.size();
+    updateList_.insert(updateList_.end(), joining_.begin(), joining_.end());
+    std::inplace_merge(updateList_.begin(), updateList_.begin() + static_cast<std::ptrdiff_t>(middle), updateList_.end(), bySerial);
+    joining_.clear();
+}
 
 void Engine::activateComponent(Component& c) {
     if (awakeSuspended_ > 0) {
@@ -54,6 +75,7 @@ void Engine::activateComponent(Component& c) {
     }
     if (c.enabled_ && !c.enabledCalled_) {
         c.enabledCalled_ = true;
+        enlist(c);
         c.onEnable();
     }
 }
@@ -139,13 +161,16 @@ void Engine::destroyNow(Component& c) {
 }
 
 void Engine::collectGarbage() {
-    if (std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; }) > 0)
+    if (deadObjects_.empty() && deadComponents_.empty()) return;  // the common frame: nothing died
+    if (!deadObjects_.empty() && std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; }) > 0)
         for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
-    if (!deadObjects_.empty() || !deadComponents_.empty()) {
-        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-        deadComponents_.clear();
-        deadObjects_.clear();
-    }
+    const auto dead = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(components_, dead);
+    std::erase_if(toStart_, dead);
+    std::erase_if(updateList_, dead);
+    std::erase_if(joining_, dead);
+    deadComponents_.clear();
+    deadObjects_.clear();
 }
 
 void Engine::dontDestroyOnLoad(GameObject& object) {
@@ -202,26 +227,46 @@ void Engine::runEndOfFrameDestruction() {
 }
 
 void Engine::runStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+    if (toStart_.empty()) return;
+    // In creation order; components enabled by a start() start in the same pass. One disabled
+    // before its turn is enlisted again when it is enabled again.
+    std::stable_sort(toStart_.begin(), toStart_.end(),
+                     [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+    for (size_t i = 0; i < toStart_.size(); ++i) {
+        Component* c = toStart_[i];
+        if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             c->start();
         }
     }
+    toStart_.clear();
 }
 
 void Engine::runUpdates(bool late) {
-    // Components added during this pass wait for the next frame (they have not started).
-    const size_t n = components_.size();
+    // Components enabled during this pass wait for the next one; new ones have not started anyway.
+    mergeJoining();
+    const size_t n = updateList_.size();
+    bool stale = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        if (late)
-            c->lateUpdate();
-        else
+        Component* c = updateList_[i];
+        if (!c->enabledCalled_ || c->destroyed_) {
+            stale = true;
+            continue;
+        }
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        if (late) {
+            if (!c->noLateUpdate_) c->lateUpdate();
+        } else if (!c->noUpdate_) {
             c->update();
+        }
+        stale |= c->noUpdate_ && c->noLateUpdate_;
     }
+    if (stale)
+        std::erase_if(updateList_, [](Component* c) {
+            const bool drop = !c->enabledCalled_ || c->destroyed_ || (c->noUpdate_ && c->noLateUpdate_);
+            if (drop) c->listed_ = false;
+            return drop;
+        });
 }
 
 void Engine::tick(double realDelta) {

@@ -158,7 +158,13 @@ private:
     Scheduler scheduler_;
     Random random_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // update order; destroyed entries become null
+    std::vector<Component*> components_;  // creation order, which is also the update order
+    // A frame visits only what can run: components enabled since the last start pass, and the
+    // enabled ones that may have an update (kept in creation order; joiners wait for the next pass).
+    std::vector<Component*> toStart_, updateList_, joining_;
+    uint64_t nextSerial_ = 0;
+    void enlist(Component& c);
+    void mergeJoining();
     std::vector<std::unique_ptr<GameObject>> deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Ref<GameObject>> destroyQueue_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,72 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
     e.tick(1.0 / 60);
     EXPECT_EQ(j[2], "late.start");
     EXPECT_EQ(j[3], "late.update");
+}
+
+// A frame visits only enabled components, in creation order, however they came to be enabled.
+TEST(Lifecycle, UpdatesKeepCreationOrderAcrossDisableAndEnable) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    GameObject& a = e.createGameObject("a");
+    GameObject& b = e.createGameObject("b");
+    GameObject& c = e.createGameObject("c");
+    a.setActive(false);
+    a.addComponent<Recorder>(j, "a");
+    auto& rb = b.addComponent<Recorder>(j, "b");
+    c.addComponent<Recorder>(j, "c");
+    e.tick(1.0 / 60);
+    // Enabled again in reverse order, and b twice within one frame.
+    rb.setEnabled(false);
+    rb.setEnabled(true);
+    rb.setEnabled(false);
+    e.tick(1.0 / 60);
+    c.setActive(false);
+    c.setActive(true);
+    rb.setEnabled(true);
+    a.setActive(true);
+    j.clear();
+    e.tick(1.0 / 60);
+    std::vector<std::string> updates;
+    std::copy_if(j.begin(), j.end(), std::back_inserter(updates),
+                 [](const std::string& s) { return s.ends_with(".update") || s.ends_with(".start"); });
+    EXPECT_EQ(updates, (std::vector<std::string>{"a.start", "a.update", "b.update", "c.update"}));
+    EXPECT_EQ(count(j, "b.late"), 1) << "enabled twice, still updated once a frame";
+}
+
+// A class with only a late update (or only an update) keeps getting the one it has.
+TEST(Lifecycle, AComponentWithOneOfTheTwoUpdatesKeepsIt) {
+    struct LateOnly : Component {
+        int lates = 0;
+        void lateUpdate() override { ++lates; }
+    };
+    struct UpdateOnly : Component {
+        int updates = 0;
+        void update() override { ++updates; }
+    };
+    Engine e;
+    GameObject& o = e.createGameObject("a");
+    auto& late = o.addComponent<LateOnly>();
+    auto& early = o.addComponent<UpdateOnly>();
+    e.runFrames(3);
+    o.setActive(false);
+    o.setActive(true);
+    e.runFrames(2);
+    EXPECT_EQ(late.lates, 5);
+    EXPECT_EQ(early.updates, 5);
+}
+
+// Enabled and destroyed within one frame: nothing is left behind to be called.
+TEST(Lifecycle, EnabledThenDestroyedBeforeItsFirstFrameIsNeverCalled) {
+    std::vector<std::string> j;  // outlives the engine, whose shutdown still calls hooks
+    Engine e;
+    GameObject& o = e.createGameObject("a");
+    o.addComponent<Recorder>(j);
+    e.destroyImmediate(o);
+    e.createGameObject("b").addComponent<Recorder>(j, "b");
+    e.runFrames(2);
+    EXPECT_EQ(count(j, "r.start"), 0);
+    EXPECT_EQ(count(j, "r.update"), 0);
+    EXPECT_EQ(count(j, "b.update"), 2);
 }
 
 TEST(Destruction, DeferredUntilEndOfFrame) {
