@@ -354,7 +354,11 @@ in vec4 v_color;
 uniform sampler2D rs_Texture;
 out vec4 fragColor;
 void main() {
+#ifdef RS_UNTEXTURED
+    fragColor = v_color;
+#else
     fragColor = texture(rs_Texture, v_uv) * v_color;
+#endif
 }
 )";
 

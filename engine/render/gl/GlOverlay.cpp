@@ -20,9 +20,13 @@ struct OverlayVertex {
 
 GlOverlay::GlOverlay() {
     const ShaderSource source = overlayShaderSource();
-    program_ = linkProgram(source.vertex, source.fragment, "overlay");
-    pixelToClip_ = RS_GL(glGetUniformLocation(program_, "rs_PixelToClip"));
-    texture_ = RS_GL(glGetUniformLocation(program_, "rs_Texture"));
+    for (Program* p : {&textured_, &plain_}) {
+        const bool plain = p == &plain_;
+        p->program = linkProgram(source.vertex, plain ? withDefine(source.fragment, "RS_UNTEXTURED") : source.fragment,
+                                 plain ? "overlay (untextured)" : "overlay");
+        p->pixelToClip = RS_GL(glGetUniformLocation(p->program, "rs_PixelToClip"));
+        p->texture = RS_GL(glGetUniformLocation(p->program, "rs_Texture"));
+    }
     RS_GL(glGenVertexArrays(1, &vao_));
     RS_GL(glGenBuffers(1, &vbo_));
     RS_GL(glGenBuffers(1, &ibo_));
@@ -40,7 +44,8 @@ GlOverlay::GlOverlay() {
 }
 
 GlOverlay::~GlOverlay() {
-    RS_GL(glDeleteProgram(program_));
+    RS_GL(glDeleteProgram(textured_.program));
+    RS_GL(glDeleteProgram(plain_.program));
     RS_GL(glDeleteVertexArrays(1, &vao_));
     RS_GL(glDeleteBuffers(1, &vbo_));
     RS_GL(glDeleteBuffers(1, &ibo_));
@@ -71,9 +76,11 @@ void GlOverlay::draw(const DrawList2D& list, float scale, const GlTarget& frame,
     }
     RS_GL(glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(OverlayVertex)), vertices.data()));
 
-    state.useProgram(program_);
-    RS_GL(glUniform2f(pixelToClip_, 2.0f * scale / frame.width, 2.0f * scale / frame.height));
-    RS_GL(glUniform1i(texture_, 0));
+    for (const Program* p : {&plain_, &textured_}) {
+        state.useProgram(p->program);
+        RS_GL(glUniform2f(p->pixelToClip, 2.0f * scale / frame.width, 2.0f * scale / frame.height));
+        if (p->texture >= 0) RS_GL(glUniform1i(p->texture, 0));
+    }
     RS_GL(glActiveTexture(GL_TEXTURE0));
     state.setBlend(BlendMode::Alpha);
     state.setCull(CullMode::None);
@@ -97,7 +104,12 @@ void GlOverlay::draw(const DrawList2D& list, float scale, const GlTarget& frame,
         } else {
             RS_GL(glDisable(GL_SCISSOR_TEST));
         }
-        textures.bindOverlayImage(first.image);
+        if (first.image) {
+            state.useProgram(textured_.program);
+            textures.bindOverlayImage(first.image);
+        } else {
+            state.useProgram(plain_.program);
+        }
         RS_GL(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(start * 6 * sizeof(uint32_t))));
         start = end;

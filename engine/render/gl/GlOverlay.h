@@ -15,13 +15,18 @@ public:
     GlOverlay(const GlOverlay&) = delete;
     GlOverlay& operator=(const GlOverlay&) = delete;
 
-    bool ready() const { return program_ != 0; }
+    bool ready() const { return textured_.program != 0 && plain_.program != 0; }
     // `scale` turns the list's pixels into pixels of `frame`.
     void draw(const DrawList2D& list, float scale, const GlTarget& frame, GlState& state, GlTextures& textures);
 
 private:
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    GLint pixelToClip_ = -1, texture_ = -1;
+    // Quads without a picture (panels, bars, the banner) skip the texture fetch.
+    struct Program {
+        GLuint program = 0;
+        GLint pixelToClip = -1, texture = -1;
+    };
+    Program textured_, plain_;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     size_t capacity_ = 0;  // quads the buffers hold
 };
 

@@ -22,7 +22,8 @@ GLuint compile(GLenum type, const std::string& source, const std::string& name) 
     return s;
 }
 
-// The define goes after the #version line, which must stay first.
+}  // namespace
+
 std::string withDefine(const std::string& source, const char* name) {
     const size_t eol = source.find('\n');
     const size_t at = eol == std::string::npos ? source.size() : eol + 1;
@@ -32,8 +33,6 @@ std::string withDefine(const std::string& source, const char* name) {
     out += source.substr(at);
     return out;
 }
-
-}  // namespace
 
 GLuint linkProgram(const std::string& vertex, const std::string& fragment, const std::string& name) {
     GLuint v = compile(GL_VERTEX_SHADER, vertex, name);

@@ -9,6 +9,9 @@
 
 namespace rs {
 
+// `source` with `#define name` after its #version line (which must stay first).
+std::string withDefine(const std::string& source, const char* name);
+
 // Compiles and links one program; 0, with a log line naming the shader and stage, when it fails.
 GLuint linkProgram(const std::string& vertex, const std::string& fragment, const std::string& name);
 
