@@ -8,19 +8,24 @@
 void ModelIconic::awake() {
     cur = this;
     engine().dontDestroyOnLoad(gameObject());
-    if (rs::Camera* c = cam.get(); c && pictureWidth > 0 && pictureHeight > 0) {
+    gameObject().setActive(false);
+}
+
+void ModelIconic::Enable(bool isOn) {
+    gameObject().setActive(isOn);
+    // The picture exists only while the stage is shown: most runs never unlock a character.
+    if (!isOn) {
+        if (rs::Camera* c = cam.get()) c->targetTexture.reset();
+        picture_.reset();
+        return;
+    }
+    if (rs::Camera* c = cam.get(); c && !picture_ && pictureWidth > 0 && pictureHeight > 0) {
         picture_ = std::make_shared<rs::RenderTexture>(pictureWidth, pictureHeight);
         picture_->keepCopy = true;
         // Clear until the first drawn frame, so the screen never shows a blank rectangle.
         picture_->copy() = rs::Image(pictureWidth, pictureHeight);
         c->targetTexture = picture_;
     }
-    gameObject().setActive(false);
-}
-
-void ModelIconic::Enable(bool isOn) {
-    gameObject().setActive(isOn);
-    if (!isOn) return;
     const int shown = DataManager::ins ? static_cast<int>(DataManager::ins->gameData.curHumanType) : 0;
     for (size_t i = 0; i < models.size(); ++i) {
         if (!models[i]) continue;

@@ -8,8 +8,8 @@
 #include "engine/render/Texture.h"
 
 // The character model stage of the unlock congratulation: one model per character, shown through
-// its own camera. It survives scene changes and starts hidden. The camera draws into a picture of
-// its own, which a screen shows in place of the character's silhouette.
+// its own camera. It survives scene changes and starts hidden. While shown, the camera draws into a
+// picture of its own, which a screen shows in place of the character's silhouette.
 class ModelIconic : public rs::Component {
 public:
     inline static rs::Ref<ModelIconic> cur;
@@ -31,8 +31,11 @@ public:
     // Shown with exactly the save record's current character active, or hidden.
     void Enable(bool isOn);
     void Hide() { Enable(false); }
-    // What the camera sees, transparent around the model; it follows the model while shown.
-    const rs::Image* Picture() const { return picture_ ? &picture_->copy() : nullptr; }
+    // What the camera sees, transparent around the model, while shown; null while hidden. Hiding
+    // lets the picture go: a screen showing it holds this pointer until it closes.
+    std::shared_ptr<const rs::Image> Picture() const {
+        return picture_ ? std::shared_ptr<const rs::Image>(picture_, &picture_->copy()) : nullptr;
+    }
 
 private:
     std::shared_ptr<rs::RenderTexture> picture_;

@@ -207,7 +207,11 @@ void CanvasVictory::OnCloseCanvas() {
     handTween.kill();
     fillTween_.kill();
     // Back to an ordinary overlay: the model stage's picture goes with the screen.
-    if (charModelImage) charModelImage->gameObject().setActive(false);
+    if (charModelImage) {
+        charModelImage->gameObject().setActive(false);
+        if (modelPicture_ && charModelImage->sprite.image == modelPicture_.get()) charModelImage->setSprite(nullptr);
+    }
+    modelPicture_.reset();
 }
 
 void CanvasVictory::EnableVictoryBanner(bool isOn) { show(victoryTextObject, isOn); }
@@ -431,7 +435,8 @@ void CanvasVictory::UnlockCongrats() {
         show(charImageObject, false);
         stage->Enable(true);
         if (rs::UiImage* model = charModelImage.get()) {
-            if (stage->Picture()) model->setSprite(stage->Picture());
+            modelPicture_ = stage->Picture();
+            if (modelPicture_) model->setSprite(modelPicture_.get());
             model->gameObject().setActive(true);
         }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/tween/Tween.h"
@@ -113,4 +114,5 @@ private:
     float charFill_ = 0;
     rs::Tween nextFade_;
     rs::Tween fillTween_;
+    std::shared_ptr<const rs::Image> modelPicture_;  // what charModelImage shows, kept until the screen closes
 };

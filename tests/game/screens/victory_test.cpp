@@ -189,6 +189,7 @@ TEST_F(Victory, TheThirdWinShowsTheNewCharacterIn3DInPlaceOfItsSilhouette) {
     ASSERT_EQ(stage->models.size(), static_cast<size_t>(kHumanTypeCount)) << "a model per character";
     step();
     EXPECT_FALSE(stage->gameObject().activeSelf()) << "hidden until a character is unlocked";
+    EXPECT_FALSE(stage->Picture()) << "no picture is held while nothing shows the stage";
     const struct {
         int progressBefore;
         bool celebrates;
@@ -206,13 +207,22 @@ TEST_F(Victory, TheThirdWinShowsTheNewCharacterIn3DInPlaceOfItsSilhouette) {
         EXPECT_EQ(v->charModelImage->gameObject().activeSelf(), c.celebrates);
         EXPECT_EQ(v->charImageObject->activeSelf(), !c.celebrates) << "the model takes the silhouette's place";
         if (!c.celebrates) continue;
-        EXPECT_EQ(v->charModelImage->sprite.image, stage->Picture()) << "the screen shows the stage camera's picture";
+        EXPECT_EQ(v->charModelImage->sprite.image, stage->Picture().get()) << "the screen shows the stage camera's picture";
         ASSERT_TRUE(stage->cam && stage->cam->targetTexture) << "the stage's camera draws into that picture";
+        EXPECT_EQ(&stage->cam->targetTexture->copy(), stage->Picture().get());
         for (size_t i = 0; i < stage->models.size(); ++i)
             EXPECT_EQ(stage->models[i]->activeSelf(), static_cast<int>(i) == static_cast<int>(game().curHumanType))
                 << "only the character just unlocked stands there, model " << i;
+        // A reload hides the stage while the screen still shows its picture for the transition.
+        const std::weak_ptr<const rs::Image> shown = stage->Picture();
+        stage->Hide();
+        EXPECT_FALSE(stage->Picture());
+        EXPECT_FALSE(stage->cam->targetTexture) << "a hidden stage draws into nothing";
+        EXPECT_FALSE(shown.expired()) << "the open screen keeps the picture it shows";
         ui->CloseUI<CanvasVictory>();
         EXPECT_FALSE(v->charModelImage->gameObject().activeSelf()) << "the screen is an ordinary overlay again";
+        EXPECT_TRUE(shown.expired()) << "the picture goes with the screen";
+        EXPECT_EQ(v->charModelImage->sprite.image, nullptr);
     }
 }
 
