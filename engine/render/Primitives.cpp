@@ -35,6 +35,9 @@ struct Builder {
         triangle(a, c, d, ua, uc, ud, outwardFrom);
     }
     std::shared_ptr<Mesh> finish() {
+        // Generated meshes stay for as long as shapes use them: drop the growth slack.
+        mesh->vertices.shrink_to_fit();
+        mesh->indices.shrink_to_fit();
         mesh->touch();
         return mesh;
     }
