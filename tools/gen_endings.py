@@ -561,10 +561,11 @@ def victory():
                  ])
     caption = rect("Caption", (0.5, 1), pos=(0, -330), size=(1000, 230), children=[
         label("Text", "VICTORY!", 170, box=(1000, 230), color="#FFD54A", outline=12)])
+    # The screen gives both the character's silhouette before it shows them, so none is drawn for nothing.
     figure_box = rect("Figure", pos=(0, 40), size=(440, 600), children=[
-        rect("Back", (0, 0), (1, 1), size=(0, 0), components=[image("#37474F", "Silhouette0", preserveAspect=True)]),
+        rect("Back", (0, 0), (1, 1), size=(0, 0), components=[image("#37474F", preserveAspect=True)]),
         rect("Fill", (0, 0), (1, 1), size=(0, 0), components=[
-            image("#FFC107", "Silhouette0", type="Filled", fillMethod="Vertical", fillAmount=0.0, preserveAspect=True)]),
+            image("#FFC107", type="Filled", fillMethod="Vertical", fillAmount=0.0, preserveAspect=True)]),
     ])
     locked = rect("Locked", pos=(0, 0), size=(900, 200), children=[
         button("Plus", (0, 0), (700, 170), "#43A047", "UNLOCK NOW", 62, icon="Play")])

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/core/ImageByName.h"
 #include "game/core/UICanvasPrime.h"
 #include "game/screens/UiConfetti.h"
 
@@ -61,7 +62,7 @@ public:
     rs::Ref<rs::UiImage> charImage;  // the silhouette; its fill shows the progress
     rs::Ref<rs::GameObject> charImageObject;
     rs::Ref<rs::UiImage> charModelImage;  // shows the model stage's picture in the celebration
-    std::vector<rs::AssetRef<rs::Image>> charSpriteList;  // by HumanType
+    std::vector<ImageByName> charSpriteList;  // by HumanType; only the one shown is drawn
     rs::Ref<rs::Text> charUnlockPercentText;
     rs::Ref<rs::GameObject> charLockButtonObject;
     rs::Ref<rs::GameObject> charUnlockButtonObject;

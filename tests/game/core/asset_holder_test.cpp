@@ -7,6 +7,7 @@
 #include "game/car/CarTypes.h"
 #include "game/core/AssetHolder.h"
 #include "game/core/GameContent.h"
+#include "game/core/ImageByName.h"
 #include "game/core/SharedTypes.h"
 #include "game/track/ProjectileType.h"
 
@@ -65,6 +66,38 @@ TEST(AssetHolderRegistry, TheShippedManagersSceneFillsEveryList) {
     EXPECT_EQ(a.moneySprites.size(), a.moneyTex.size());
     EXPECT_EQ(a.adsSpirtes.size(), a.adsTex.size());
     std::filesystem::remove_all(dir);
+}
+
+// A list of named pictures of which a screen shows one: reading the names draws nothing, showing
+// one draws that one once, and a name the registry lacks is a content error.
+TEST(ImageByNameField, DrawsOnlyThePictureShownAndReportsUnknownNames) {
+    rs::AssetRegistry assets;
+    int drawn = 0;
+    for (const char* name : {"A", "B"})
+        assets.addLazy<rs::Image>(name, [&drawn] {
+            ++drawn;
+            return std::make_shared<rs::Image>(2, 2);
+        });
+    rs::FieldContext ctx;
+    ctx.assets = &assets;
+    std::vector<ImageByName> list;
+    ASSERT_TRUE(rs::FieldCodec<std::vector<ImageByName>>::read(rs::Json::array({"A", "B"}), list, ctx, rs::JsonPointer()));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(drawn, 0) << "naming a picture does not draw it";
+    const rs::Image* b = list[1].get();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b, assets.find<rs::Image>("B").get()) << "the registry's picture";
+    EXPECT_EQ(list[1].get(), b);
+    EXPECT_EQ(drawn, 1) << "only the picture shown, once";
+
+    ImageByName none;
+    EXPECT_TRUE(rs::FieldCodec<ImageByName>::read(rs::Json(), none, ctx, rs::JsonPointer()));
+    EXPECT_EQ(none.get(), nullptr);
+    ImageByName missing;
+    EXPECT_FALSE(rs::FieldCodec<ImageByName>::read(rs::Json("C"), missing, ctx, rs::JsonPointer("/sprites/2")));
+    ASSERT_EQ(ctx.issues.size(), 1u);
+    EXPECT_NE(ctx.issues[0].message.find("\"C\""), std::string::npos) << ctx.issues[0].message;
+    EXPECT_EQ(ctx.issues[0].pointer, "/sprites/2");
 }
 
 }  // namespace

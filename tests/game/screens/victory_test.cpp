@@ -139,11 +139,11 @@ TEST_F(Victory, EveryThirdWinUnlocksTheNextCharacterAndPutsItIntoUse) {
     const struct {
         int progress;
         float fillEnd;
-        HumanType target, current;
-    } wins[] = {{1, 0.33f, HumanType::BadBoi, HumanType::Dapperman},
-                {2, 0.66f, HumanType::BadBoi, HumanType::Dapperman},
-                {0, 1.0f, HumanType::F1_Racer, HumanType::BadBoi},
-                {1, 0.33f, HumanType::F1_Racer, HumanType::BadBoi}};
+        HumanType target, current, shown;
+    } wins[] = {{1, 0.33f, HumanType::BadBoi, HumanType::Dapperman, HumanType::BadBoi},
+                {2, 0.66f, HumanType::BadBoi, HumanType::Dapperman, HumanType::BadBoi},
+                {0, 1.0f, HumanType::F1_Racer, HumanType::BadBoi, HumanType::BadBoi},
+                {1, 0.33f, HumanType::F1_Racer, HumanType::BadBoi, HumanType::F1_Racer}};
     int n = 0;
     for (const auto& w : wins) {
         SCOPED_TRACE("win " + std::to_string(++n));
@@ -157,6 +157,11 @@ TEST_F(Victory, EveryThirdWinUnlocksTheNextCharacterAndPutsItIntoUse) {
         EXPECT_TRUE(v->charPercentObject->activeSelf()) << "the progress panel shows";
         EXPECT_NEAR(v->CharFill(), w.fillEnd, 1e-3f);
         EXPECT_EQ(v->charUnlockButtonObject->activeSelf(), w.progress == 0) << "the unlocked buttons on the third win";
+        const rs::Image* silhouette =
+            e.system<GameContent>().assets().find<rs::Image>("Silhouette" + std::to_string(static_cast<int>(w.shown))).get();
+        ASSERT_TRUE(silhouette);
+        for (const rs::UiImage* img : v->charImageObject->getComponentsInChildren<rs::UiImage>(true))
+            EXPECT_EQ(img->sprite.image, silhouette) << "the figure and its backing show the character, " << img->gameObject().name();
     }
     EXPECT_TRUE(game().charaterStateList[static_cast<size_t>(HumanType::BadBoi)]);
     EXPECT_FALSE(game().charaterStateList[static_cast<size_t>(HumanType::F1_Racer)]);
