@@ -403,7 +403,8 @@ def end_place():
 def model_iconic():
     """The unlock congratulation's model stage, far below the world, where only its camera sees it."""
     cam = (0, 1.1, -5.8)
-    models = [include(h, f"Char_{h}", rotation=(0, 180, 0), active=False) for h in HUMANS]
+    # Empty places: the stage builds the character it shows in its place when first shown.
+    models = [node(h, rotation=(0, 180, 0), active=False) for h in HUMANS]
     camera = node("Camera", cam, [comp("Camera", fieldOfView=30, nearClip=0.5, farClip=20, clearFlags="Color",
                                        backgroundColor="#00000000")], rotation=look(cam, (0, 0.95, 0)))
     fields = {"models": list(HUMANS), "cam": "Camera", "pictureWidth": 480, "pictureHeight": 600}

@@ -470,7 +470,8 @@ HUMANS = ["Dapperman", "BadBoi", "F1_Racer", "TheKing", "FatRich"]
 
 def character_shop():
     top = 0.9
-    models = [{"name": f"Char_{h}", "template": f"Char_{h}", "active": False, "position": [0, top, 0],
+    # Empty places: the display builds each model in its place when first shown.
+    models = [{"name": f"Char_{h}", "active": False, "position": [0, top, 0],
                "rotation": [0, 180, 0], "scale": [1.1, 1.1, 1.1]} for h in HUMANS]
     side = []
     for i, x in enumerate([-3.2, -1.9, 1.9, 3.2]):

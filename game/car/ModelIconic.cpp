@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "game/core/AnimString.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameContent.h"
 
 void ModelIconic::awake() {
     cur = this;
@@ -27,10 +28,19 @@ void ModelIconic::Enable(bool isOn) {
         c->targetTexture = picture_;
     }
     const int shown = DataManager::ins ? static_cast<int>(DataManager::ins->gameData.curHumanType) : 0;
+    if (shown >= 0 && static_cast<size_t>(shown) < models.size()) buildModel(static_cast<size_t>(shown));
     for (size_t i = 0; i < models.size(); ++i) {
         if (!models[i]) continue;
         models[i]->setActive(static_cast<int>(i) == shown);
         if (static_cast<int>(i) != shown) continue;
-        if (auto* anim = models[i]->getComponent<rs::Animator>()) anim->SetTrigger(AnimString::WIN);
+        if (auto* anim = models[i]->getComponentInChildren<rs::Animator>()) anim->SetTrigger(AnimString::WIN);
     }
+}
+
+void ModelIconic::buildModel(size_t humanIndex) {
+    rs::GameObject* place = models[humanIndex].get();
+    if (!place || place->transform().childCount() > 0) return;
+    const GameContent* content = engine().findSystem<GameContent>();
+    if (!content || humanIndex >= content->registry().theBoys.size()) return;
+    content->instantiate(content->registry().theBoys[humanIndex], &place->transform());
 }

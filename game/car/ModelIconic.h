@@ -14,7 +14,9 @@ class ModelIconic : public rs::Component {
 public:
     inline static rs::Ref<ModelIconic> cur;
 
-    std::vector<rs::Ref<rs::GameObject>> models;  // by HumanType
+    // By HumanType: the places the models stand. A model (the content registry's character template) is
+    // built in its place when first shown: most runs never unlock a character.
+    std::vector<rs::Ref<rs::GameObject>> models;
     rs::Ref<rs::Camera> cam;
     // Pixels of the camera's picture.
     int pictureWidth = 480;
@@ -38,5 +40,7 @@ public:
     }
 
 private:
+    void buildModel(size_t humanIndex);
+
     std::shared_ptr<rs::RenderTexture> picture_;
 };

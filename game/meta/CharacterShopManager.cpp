@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameContent.h"
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/meta/RoadView.h"
 
@@ -50,8 +51,17 @@ void CharacterShopManager::ExitCharacterShop() {
 }
 
 void CharacterShopManager::LoadHuman(HumanType humanType) {
+    if (const auto shown = static_cast<size_t>(humanType); shown < humanModelObjectList.size()) buildModel(shown);
     for (size_t i = 0; i < humanModelObjectList.size(); ++i)
         if (humanModelObjectList[i]) humanModelObjectList[i]->setActive(static_cast<int>(i) == static_cast<int>(humanType));
+}
+
+void CharacterShopManager::buildModel(size_t humanIndex) {
+    rs::GameObject* place = humanModelObjectList[humanIndex].get();
+    if (!place || place->transform().childCount() > 0) return;
+    const GameContent* content = engine().findSystem<GameContent>();
+    if (!content || humanIndex >= content->registry().theBoys.size()) return;
+    content->instantiate(content->registry().theBoys[humanIndex], &place->transform());
 }
 
 int CharacterShopManager::ShownHuman() const {

@@ -14,7 +14,9 @@ public:
     static constexpr float kTurnDegreesPerSecond = 24.0f;
 
     rs::Ref<rs::GameObject> displayRoot;  // the display, active only in the shop
-    std::vector<rs::Ref<rs::GameObject>> humanModelObjectList;  // by HumanType
+    // By HumanType: the places the models stand. Each model (the content registry's character template)
+    // is built inside its place when first shown, so a run that never opens the shop builds none.
+    std::vector<rs::Ref<rs::GameObject>> humanModelObjectList;
     rs::Ref<rs::GameObject> turntable;  // turns the shown model slowly
     rs::Vec4 shopAmbient{0.5f, 0.46f, 0.56f, 1};
 
@@ -38,5 +40,7 @@ public:
     int ShownHuman() const;
 
 private:
+    void buildModel(size_t humanIndex);
+
     rs::Vec4 roadAmbient_{0, 0, 0, 0};
 };

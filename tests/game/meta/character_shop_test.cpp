@@ -1,6 +1,7 @@
 #include "game/core/AssetHolder.h"
 #include "game/meta/CanvasCharecterShop.h"
 #include "game/meta/CharacterShopManager.h"
+#include "game/track/ManMan.h"
 #include "tests/game/screens/ScreenFixture.h"
 
 namespace {
@@ -45,6 +46,31 @@ TEST_F(CharacterShop, OpeningShowsTheChosenCharacterAndMarksItsBox) {
     shop.OnClickExit();
     EXPECT_FALSE(display().IsOpen());
     EXPECT_FALSE(ui->IsUICanvasOpened<CanvasCharecterShop>());
+}
+
+// Each model is built in its place when first shown, once, and is the character of its box.
+TEST_F(CharacterShop, AModelIsBuiltInItsPlaceWhenItsBoxIsFirstShown) {
+    auto model = [this](int i) -> const ManMan* {
+        const rs::GameObject* place = display().humanModelObjectList[i].get();
+        if (!place || place->transform().childCount() == 0) return nullptr;
+        EXPECT_EQ(place->transform().childCount(), 1) << "one model in place " << i;
+        return place->transform().children()[0]->gameObject().getComponent<ManMan>();
+    };
+    ASSERT_EQ(display().humanModelObjectList.size(), size_t(kHumanTypeCount));
+    for (int i = 0; i < kHumanTypeCount; ++i) EXPECT_FALSE(model(i)) << "nothing built before the shop opens, " << i;
+    CanvasCharecterShop& shop = open();
+    ASSERT_TRUE(model(0)) << "the chosen character";
+    EXPECT_TRUE(model(0)->gameObject().activeInHierarchy());
+    for (int i = 1; i < kHumanTypeCount; ++i) EXPECT_FALSE(model(i)) << "boxes not shown build nothing, " << i;
+    for (int i : {4, 2, 4}) {
+        shop.OnClickCharacterBox(i);
+        ASSERT_TRUE(model(i));
+        EXPECT_EQ(static_cast<int>(model(i)->humanType), i) << "the box's own character";
+        EXPECT_TRUE(model(i)->gameObject().activeInHierarchy());
+        EXPECT_FALSE(model(0)->gameObject().activeInHierarchy()) << "one model at a time";
+    }
+    EXPECT_FALSE(model(1));
+    EXPECT_FALSE(model(3));
 }
 
 TEST_F(CharacterShop, TappingALockedCharacterPreviewsItWithoutChoosingIt) {

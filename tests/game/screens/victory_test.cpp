@@ -9,6 +9,7 @@
 #include "game/core/GameContent.h"
 #include "game/core/GrandManager.h"
 #include "game/runner/CameraCon.h"
+#include "game/track/ManMan.h"
 #include "game/screens/CanvasChest.h"
 #include "game/screens/CanvasVictory.h"
 
@@ -215,9 +216,15 @@ TEST_F(Victory, TheThirdWinShowsTheNewCharacterIn3DInPlaceOfItsSilhouette) {
         EXPECT_EQ(v->charModelImage->sprite.image, stage->Picture().get()) << "the screen shows the stage camera's picture";
         ASSERT_TRUE(stage->cam && stage->cam->targetTexture) << "the stage's camera draws into that picture";
         EXPECT_EQ(&stage->cam->targetTexture->copy(), stage->Picture().get());
-        for (size_t i = 0; i < stage->models.size(); ++i)
-            EXPECT_EQ(stage->models[i]->activeSelf(), static_cast<int>(i) == static_cast<int>(game().curHumanType))
-                << "only the character just unlocked stands there, model " << i;
+        for (size_t i = 0; i < stage->models.size(); ++i) {
+            const bool unlocked = static_cast<int>(i) == static_cast<int>(game().curHumanType);
+            EXPECT_EQ(stage->models[i]->activeSelf(), unlocked) << "only the character just unlocked stands there, model " << i;
+            const ManMan* man = stage->models[i]->getComponentInChildren<ManMan>(true);
+            EXPECT_EQ(man != nullptr, unlocked) << "a model is built when first shown, model " << i;
+            if (man) {
+                EXPECT_EQ(static_cast<size_t>(man->humanType), i) << "in the place of its own character";
+            }
+        }
         // A reload hides the stage while the screen still shows its picture for the transition.
         const std::weak_ptr<const rs::Image> shown = stage->Picture();
         stage->Hide();
