@@ -44,21 +44,9 @@ void AssetHolder::awake() {
         carStartValues = r.carStartValues;
         theBoys = r.theBoys;
     }
-    dirtMask_.reset();
-    decalTex_.assign(enumNames(DecalType{}).size(), nullptr);
-}
-
-const std::shared_ptr<rs::Texture>& AssetHolder::dirtMask() const {
-    if (!dirtMask_) dirtMask_ = drawDirtMask(kDirtMaskSize);
-    return dirtMask_;
-}
-
-const std::shared_ptr<rs::Texture>& AssetHolder::decalTex(DecalType decalType) const {
-    static const std::shared_ptr<rs::Texture> none;
-    const size_t i = static_cast<size_t>(decalType);
-    if (i >= decalTex_.size()) return none;
-    if (!decalTex_[i]) decalTex_[i] = DecalTexture(engine(), decalType);
-    return decalTex_[i];
+    decalTex.clear();
+    for (const auto& decal : enumNames(DecalType{})) decalTex.push_back(DecalTexture(engine(), decal.value));
+    dirtMask = drawDirtMask(kDirtMaskSize);
 }
 
 void AssetHolder::start() {

@@ -7,7 +7,6 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/UiImage.h"
 #include "game/audio/AudioClipSO.h"
-#include "game/car/CarTypes.h"
 #include "game/car/CartPartSO.h"
 #include "game/core/SingleTons.h"
 #include "game/track/ProjectileManager.h"
@@ -32,6 +31,8 @@ public:
     std::vector<int> carStartValues;
     std::vector<std::string> theBoys;  // character templates by HumanType
     std::vector<rs::Vec4> sprayColors;  // by SprayBottleType
+    std::shared_ptr<rs::Texture> dirtMask;  // alpha: the dirt left
+    std::vector<std::shared_ptr<rs::Texture>> decalTex;  // by DecalType
     // Sticker choices and their textures for the car, pairwise: bought with money, or unlocked by an ad.
     std::vector<rs::Sprite> moneySprites, adsSpirtes;
     std::vector<std::shared_ptr<rs::Texture>> moneyTex, adsTex;
@@ -40,19 +41,10 @@ public:
         f.inherit<SingleTons<AssetHolder>>().field("sprayColors", &AssetHolder::sprayColors);
     }
 
-    // Fills the lists from the content registry.
+    // Fills the lists from the content registry and draws the dirt mask.
     void awake() override;
     void start() override;
 
-    // Drawn when first asked for and kept: most levels show neither. The dirt mask's alpha is the
-    // dirt left. Null for a type outside DecalType.
-    const std::shared_ptr<rs::Texture>& dirtMask() const;
-    const std::shared_ptr<rs::Texture>& decalTex(DecalType decalType) const;
-
     // The level map template for a saved level number; the list repeats after its end.
     const std::string& LevelFor(int level) const;
-
-private:
-    mutable std::shared_ptr<rs::Texture> dirtMask_;
-    mutable std::vector<std::shared_ptr<rs::Texture>> decalTex_;  // by DecalType
 };

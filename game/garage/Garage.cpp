@@ -79,10 +79,9 @@ void Garage::Enter() {
         rs::GameObject* rest = car ? (isGlassCleaning ? car->camGlassCleanRestTrans.get() : car->camBrushRestTrans.get()) : nullptr;
         if (cam && rest) cam->MoveCam(rest->transform(), kFlightSeconds);
         const AssetHolder* assets = AssetHolder::ins.get();
-        const rs::Texture* dirt = assets ? assets->dirtMask().get() : nullptr;
-        if (dirt && dirt->image()) {
-            mask = std::make_shared<rs::RenderTexture>(dirt->width(), dirt->height(), false);
-            mask->upload(*dirt->image());
+        if (assets && assets->dirtMask && assets->dirtMask->image()) {
+            mask = std::make_shared<rs::RenderTexture>(assets->dirtMask->width(), assets->dirtMask->height(), false);
+            mask->upload(*assets->dirtMask->image());
             if (car) {
                 car->Setup(mask, isGlassCleaning);
                 if (rs::GameObject* overlay = isGlassCleaning ? car->glassObject.get() : car->needToBrushObject.get())
@@ -116,7 +115,7 @@ void Garage::openStation(int moneyIndex, int adsIndex) {
         }
         if (CanvasBrush* brush = ui ? ui->OpenUI<CanvasBrush>() : nullptr) {
             const AssetHolder* assets = AssetHolder::ins.get();
-            brush->Bake(mask, assets ? assets->dirtMask() : nullptr);
+            brush->Bake(mask, assets ? assets->dirtMask : nullptr);
         }
         return;
     }

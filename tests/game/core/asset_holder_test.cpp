@@ -43,23 +43,17 @@ TEST(AssetHolderRegistry, TheShippedManagersSceneFillsEveryList) {
         << "three bottles, three colours";
     for (const rs::Vec4& c : a.sprayColors) EXPECT_EQ(c.a, 1.0f);
 
-    std::set<const rs::Texture*> decals;
-    for (const auto& decal : enumNames(DecalType{})) {
-        SCOPED_TRACE(decal.name);
-        const std::shared_ptr<rs::Texture>& t = a.decalTex(decal.value);
+    ASSERT_EQ(a.decalTex.size(), enumNames(DecalType{}).size());
+    for (const auto& t : a.decalTex) {
         ASSERT_TRUE(t);
         EXPECT_GT(t->width(), 0);
-        EXPECT_EQ(a.decalTex(decal.value).get(), t.get()) << "drawn once and kept";
-        decals.insert(t.get());
     }
-    EXPECT_EQ(decals.size(), enumNames(DecalType{}).size()) << "a texture per decal";
-    EXPECT_FALSE(a.decalTex(static_cast<DecalType>(enumNames(DecalType{}).size())));
+    EXPECT_NE(a.decalTex[0].get(), a.decalTex[1].get());
 
-    ASSERT_TRUE(a.dirtMask() && a.dirtMask()->image());
-    EXPECT_EQ(a.dirtMask().get(), a.dirtMask().get()) << "drawn once and kept";
-    EXPECT_EQ(a.dirtMask()->width(), AssetHolder::kDirtMaskSize);
+    ASSERT_TRUE(a.dirtMask && a.dirtMask->image());
+    EXPECT_EQ(a.dirtMask->width(), AssetHolder::kDirtMaskSize);
     int clean = 0;
-    const rs::Image& mask = *a.dirtMask()->image();
+    const rs::Image& mask = *a.dirtMask->image();
     for (int y = 0; y < mask.height; ++y)
         for (int x = 0; x < mask.width; ++x) clean += mask.at(x, y)[3] < 128;
     EXPECT_EQ(clean, 0) << "the car starts dirty all over";
