@@ -88,10 +88,12 @@ void Score::mixdown(size_t loopSamples, const Sink& sink) const {
         for (Buffer& c : chunks) std::fill(c.begin(), c.begin() + static_cast<long>(n), 0.0f);
         for (size_t i : sounding) {
             const Part& p = parts_[i];
-            const Buffer& s = *made[i];
-            float* out = chunks[p.layer].data();
+            // Locals, so the compiler need not fear the output aliases them and can vectorize.
             const size_t first = std::max(from, p.offset), last = std::min(to, p.offset + p.length);
-            for (size_t v = first; v < last; ++v) out[v - from] += s[v - p.offset] * p.gain;
+            const float gain = p.gain;
+            const float* in = made[i]->data() + (first - p.offset);
+            float* out = chunks[p.layer].data() + (first - from);
+            for (size_t k = 0; k < last - first; ++k) out[k] += in[k] * gain;
         }
         std::erase_if(sounding, [&](size_t i) {
             if (parts_[i].offset + parts_[i].length > to) return false;
