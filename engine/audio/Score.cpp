@@ -28,12 +28,17 @@ void Score::add(Part part) {
 void Score::place(size_t layer, Shared sound, float gain, size_t offset) {
     if (!sound) return;
     const size_t length = sound->size();
-    add({layer, offset, length, gain, std::move(sound), nullptr});
+    add({layer, offset, length, gain, std::move(sound), nullptr, nullptr});
 }
 
 void Score::place(size_t layer, Maker make, size_t length, float gain, size_t offset) {
     if (!make) return;
-    add({layer, offset, length, gain, nullptr, std::move(make)});
+    add({layer, offset, length, gain, nullptr, std::move(make), nullptr});
+}
+
+void Score::stream(size_t layer, Streamer start, size_t length, float gain, size_t offset) {
+    if (!start) return;
+    add({layer, offset, length, gain, nullptr, nullptr, std::move(start)});
 }
 
 // Walks the timeline a chunk at a time. A sound is made when the chunk it starts in comes up and
@@ -55,6 +60,8 @@ void Score::mixdown(size_t loopSamples, const Sink& sink) const {
     size_t nextStart = 0;
     std::vector<size_t> sounding;  // part indices, in the order placed
     std::vector<Shared> made(parts_.size());
+    std::vector<Stream> streams(parts_.size());
+    Buffer streamed(kChunkSamples, 0.0f);
 
     auto sumLayers = [&](size_t count, auto&& layerSample) {
         for (size_t i = 0; i < count; ++i) {
@@ -72,6 +79,8 @@ void Score::mixdown(size_t loopSamples, const Sink& sink) const {
             if (p.length == 0) continue;
             if (p.sound) {
                 made[i] = p.sound;
+            } else if (p.start) {
+                streams[i] = p.start();
             } else {
                 Buffer b = p.make();
                 if (b.size() != p.length) {
@@ -91,13 +100,20 @@ void Score::mixdown(size_t loopSamples, const Sink& sink) const {
             // Locals, so the compiler need not fear the output aliases them and can vectorize.
             const size_t first = std::max(from, p.offset), last = std::min(to, p.offset + p.length);
             const float gain = p.gain;
-            const float* in = made[i]->data() + (first - p.offset);
+            const float* in = nullptr;
+            if (streams[i]) {
+                streams[i](std::span<float>(streamed.data(), last - first));
+                in = streamed.data();
+            } else {
+                in = made[i]->data() + (first - p.offset);
+            }
             float* out = chunks[p.layer].data() + (first - from);
             for (size_t k = 0; k < last - first; ++k) out[k] += in[k] * gain;
         }
         std::erase_if(sounding, [&](size_t i) {
             if (parts_[i].offset + parts_[i].length > to) return false;
             made[i].reset();
+            streams[i] = nullptr;
             return true;
         });
 

@@ -21,6 +21,9 @@ public:
     using Maker = std::function<Buffer()>;
     // A sound heard many times (a drum hit): made once by the caller and shared.
     using Shared = std::shared_ptr<const Buffer>;
+    // A long sound made a piece at a time as the render passes it: each call fills the next samples.
+    using Stream = std::function<void(std::span<float> next)>;
+    using Streamer = std::function<Stream()>;
 
     explicit Score(size_t layers = 1) : layers_(layers > 0 ? layers : 1) {}
 
@@ -30,6 +33,8 @@ public:
     void place(size_t layer, Shared sound, float gain, size_t offset);
     // `make` must return exactly `length` samples; they are made twice when the result is normalized.
     void place(size_t layer, Maker make, size_t length, float gain, size_t offset);
+    // `start` begins the sound afresh each time a render reaches it.
+    void stream(size_t layer, Streamer start, size_t length, float gain, size_t offset);
 
     // The sample after the last sound ends.
     size_t end() const { return end_; }
@@ -50,6 +55,7 @@ private:
         float gain;
         Shared sound;
         Maker make;
+        Streamer start;
     };
     // Finished (folded, layers summed, not yet scaled) samples of the loop, in runs.
     using Sink = std::function<void(size_t offset, std::span<const float> samples)>;

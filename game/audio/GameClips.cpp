@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "engine/audio/Score.h"
@@ -21,37 +22,64 @@ float hz(const char* note) { return static_cast<float>(rs::frequencyOfMidi(rs::m
 float hzMidi(int midi) { return static_cast<float>(rs::frequencyOfMidi(midi)); }
 size_t at(double seconds) { return samplesFor(seconds); }
 
-// Exponential decay from full level after a short linear attack: struck and plucked things ring
-// out this way, which a linear release does not imitate.
-void strike(Buffer& b, double tau, double attack = 0.002) {
-    const double k = std::exp(-1.0 / (tau * rs::kAudioSampleRate));
-    const size_t rise = std::max<size_t>(samplesFor(attack), 1);
-    double g = 1.0;
-    for (size_t i = 0; i < b.size(); ++i) {
-        const double ramp = i < rise ? static_cast<double>(i) / static_cast<double>(rise) : 1.0;
-        b[i] *= static_cast<float>(g * ramp);
-        g *= k;
+// Exponential decay from full level after a short linear attack, a sample at a time: struck and
+// plucked things ring out this way, which a linear release does not imitate.
+class Decay {
+public:
+    Decay(double tau, double attack)
+        : k_(std::exp(-1.0 / (tau * rs::kAudioSampleRate))), rise_(std::max<size_t>(samplesFor(attack), 1)) {}
+    float next() {
+        const double ramp = i_ < rise_ ? static_cast<double>(i_) / static_cast<double>(rise_) : 1.0;
+        const float level = static_cast<float>(g_ * ramp);
+        g_ *= k_;
+        ++i_;
+        return level;
     }
+
+private:
+    double k_;
+    size_t rise_;
+    double g_ = 1.0;
+    size_t i_ = 0;
+};
+
+void strike(Buffer& b, double tau, double attack = 0.002) {
+    Decay decay(tau, attack);
+    for (float& s : b) s *= decay.next();
 }
 
 // A sine by rotating a phasor each sample: many times cheaper than calling sin per sample, and
 // bells and keys are made of many of them. Renormalised now and then so rounding cannot drift.
+class Phasor {
+public:
+    explicit Phasor(float f) {
+        const double w = 2.0 * 3.14159265358979 * f / rs::kAudioSampleRate;
+        c_ = std::cos(w);
+        s_ = std::sin(w);
+    }
+    float next() {
+        const float out = static_cast<float>(y_);
+        const double nx = x_ * c_ - y_ * s_;
+        y_ = y_ * c_ + x_ * s_;
+        x_ = nx;
+        if ((i_++ & 1023) == 1023) {
+            const double r = 1.0 / std::sqrt(x_ * x_ + y_ * y_);
+            x_ *= r;
+            y_ *= r;
+        }
+        return out;
+    }
+
+private:
+    double c_, s_;
+    double x_ = 1.0, y_ = 0.0;
+    size_t i_ = 0;
+};
+
 Buffer sine(float f, double seconds) {
     Buffer b(samplesFor(seconds));
-    const double w = 2.0 * 3.14159265358979 * f / rs::kAudioSampleRate;
-    const double c = std::cos(w), s = std::sin(w);
-    double x = 1.0, y = 0.0;
-    for (size_t i = 0; i < b.size(); ++i) {
-        b[i] = static_cast<float>(y);
-        const double nx = x * c - y * s;
-        y = y * c + x * s;
-        x = nx;
-        if ((i & 1023) == 1023) {
-            const double r = 1.0 / std::sqrt(x * x + y * y);
-            x *= r;
-            y *= r;
-        }
-    }
+    Phasor phasor(f);
+    for (float& s : b) s = phasor.next();
     return b;
 }
 
@@ -399,21 +427,37 @@ Buffer padChord(const int (&tones)[3], double held) {
     return b;
 }
 
-// A struck electric-piano note: a sine with a quickly fading bright overtone, damped at release;
-// `held` + 0.25 s long.
-Buffer keyNote(int midi, double held) {
-    const float f = hzMidi(midi);
-    const double release = 0.25;
-    Buffer b = sine(f, held + release);
-    strike(b, 0.9, 0.004);
-    Buffer bright = sine(2.0f * f, std::min(held + release, 0.6));
-    strike(bright, 0.12, 0.002);
-    mixInto(b, bright, 0.35f);
-    const size_t from = at(held);
-    const size_t n = b.size() - std::min(from, b.size());
-    for (size_t i = 0; i < n; ++i) b[from + i] *= 1.0f - static_cast<float>(i) / static_cast<float>(n);
-    return b;
-}
+// A struck electric-piano note: a sine with a quickly fading bright overtone, damped at release.
+// Made a piece at a time: a chord's notes ring for seconds over each other, too long to hold whole.
+class KeyNote {
+public:
+    static constexpr double kRelease = 0.25;
+    static size_t lengthOf(double held) { return samplesFor(held + kRelease); }
+
+    KeyNote(int midi, double held)
+        : main_(hzMidi(midi)),
+          bright_(2.0f * hzMidi(midi)),
+          length_(lengthOf(held)),
+          brightLength_(samplesFor(std::min(held + kRelease, 0.6))),
+          damped_(std::min(at(held), length_)) {}
+
+    void fill(std::span<float> next) {
+        for (float& out : next) {
+            float s = main_.next() * mainDecay_.next();
+            if (i_ < brightLength_) s += bright_.next() * brightDecay_.next() * 0.35f;
+            if (i_ >= damped_)
+                s *= 1.0f - static_cast<float>(i_ - damped_) / static_cast<float>(length_ - damped_);
+            out = s;
+            ++i_;
+        }
+    }
+
+private:
+    Phasor main_, bright_;
+    Decay mainDecay_{0.9, 0.004}, brightDecay_{0.12, 0.002};
+    size_t length_, brightLength_, damped_;
+    size_t i_ = 0;
+};
 
 // Bright and driving: C G Am F, a hook in the first four bars, an answer and an arpeggio in the
 // next four, ending on G so the loop leans back into its start.
@@ -508,7 +552,10 @@ std::vector<int16_t> bgmHouse() {
     for (int bar = 0; bar < 8; ++bar) {
         // Struck on the one and pushed on the "and" of three.
         auto key = [&](int midi, double held, float gain, double beat) {
-            music.place(kBed, [midi, held] { return keyNote(midi, held); }, at(held + 0.25), gain, at(beat * spb));
+            auto start = [midi, held] {
+                return Score::Stream([note = KeyNote(midi, held)](std::span<float> next) mutable { note.fill(next); });
+            };
+            music.stream(kBed, start, KeyNote::lengthOf(held), gain, at(beat * spb));
         };
         for (int midi : chords[bar].tones) {
             key(midi + 12, 2.4 * spb, 0.1f, 4.0 * bar);

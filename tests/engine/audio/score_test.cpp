@@ -154,6 +154,43 @@ TEST(Score, LayersFoldApartThenSumAndNormalizeAsMixingWholeBuffers) {
     EXPECT_EQ(score.once(score.end() + 500).size(), score.end() + 500) << "padded with silence";
 }
 
+TEST(Score, StreamedSoundsAreAskedForTheirSamplesInOrderAndMixLikeWholeOnes) {
+    // A sound whose every sample depends on the one before, as a decaying oscillator's does.
+    auto whole = [](size_t n, float k) {
+        Buffer b(n);
+        float v = 1.0f;
+        for (float& s : b) s = v *= k;
+        return b;
+    };
+    struct Ramp {
+        float k, v = 1.0f;
+        void fill(std::span<float> next) {
+            for (float& s : next) s = v *= k;
+        }
+    };
+    const size_t lengths[] = {10000, 3, 9000};
+    const float ks[] = {0.9999f, 0.5f, -0.9998f};
+    const size_t offsets[] = {100, 4095, 6000};
+    Score score;
+    Buffer expected;
+    for (int i = 0; i < 3; ++i) {
+        auto start = [k = ks[i]] {
+            return Score::Stream([r = Ramp{k}](std::span<float> next) mutable { r.fill(next); });
+        };
+        score.stream(0, start, lengths[i], 0.5f, offsets[i]);
+        mixInto(expected, whole(lengths[i], ks[i]), 0.5f, offsets[i]);
+    }
+    const size_t loop = 12000;  // the last sound's tail wraps
+    expected.resize(std::max(expected.size(), loop), 0.0f);
+    foldTail(expected, loop);
+    EXPECT_TRUE(score.loop(loop) == expected);
+    EXPECT_EQ(score.loopPcm(loop, 0.7f), pcmOf([&] {
+                  Buffer b = expected;
+                  normalize(b, 0.7f);
+                  return b;
+              }())) << "started afresh for the second, normalizing pass";
+}
+
 TEST(Score, MisreportedLengthIsLoggedAndKeptToThePlacedLength) {
     Score score;
     score.place(0, [] { return Buffer(300, 0.5f); }, 200, 1.0f, 10);
