@@ -13,33 +13,48 @@ int checkedChannels(const std::string& name, int channels) {
     return channels == 2 ? 2 : 1;
 }
 
+
+std::vector<int16_t> toPcm(const std::vector<float>& samples) {
+    std::vector<int16_t> pcm(samples.size());
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = pcmSample(samples[i]);
+    return pcm;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels)
     : name_(std::move(name)), channels_(checkedChannels(name_, channels)), data_(std::make_shared<Data>()) {
-    std::call_once(data_->made, [&] { store(std::move(samples)); });
+    std::call_once(data_->made, [&] { store(toPcm(samples)); });
 }
 
 AudioClip::AudioClip(std::string name, Recipe recipe, int channels)
     : name_(std::move(name)), channels_(checkedChannels(name_, channels)), data_(std::make_shared<Data>()) {
+    // The floats are freed as soon as they are converted.
+    if (recipe) data_->recipe = [recipe = std::move(recipe)] { return toPcm(recipe()); };
+}
+
+AudioClip::AudioClip(std::string name, PcmRecipe recipe, int channels)
+    : name_(std::move(name)), channels_(checkedChannels(name_, channels)), data_(std::make_shared<Data>()) {
     data_->recipe = std::move(recipe);
 }
 
-void AudioClip::store(std::vector<float> samples) const {
-    // A half frame or a non-finite sample would reach the output as noise or NaN.
-    const size_t n = samples.size() - samples.size() % static_cast<size_t>(channels_);
-    data_->pcm.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
-        data_->pcm[i] = static_cast<int16_t>(std::clamp(std::lround(s * 32768.0f), -32768L, 32767L));
-    }
+AudioClip AudioClip::fromPcm(std::string name, std::vector<int16_t> pcm, int channels) {
+    AudioClip clip(std::move(name), PcmRecipe([&pcm] { return std::move(pcm); }), channels);
+    clip.prepare();
+    return clip;
+}
+
+void AudioClip::store(std::vector<int16_t> pcm) const {
+    // A half frame would shift every later frame's channels.
+    pcm.resize(pcm.size() - pcm.size() % static_cast<size_t>(channels_));
+    data_->pcm = std::move(pcm);
     data_->recipe = nullptr;  // what it captured is not needed again
     data_->ready.store(true, std::memory_order_release);
 }
 
 void AudioClip::prepare() const {
     if (ready()) return;
-    std::call_once(data_->made, [this] { store(data_->recipe ? data_->recipe() : std::vector<float>{}); });
+    std::call_once(data_->made, [this] { store(data_->recipe ? data_->recipe() : std::vector<int16_t>{}); });
 }
 
 std::span<const int16_t> AudioClip::pcm() const {

@@ -1,7 +1,8 @@
 #pragma once
 // Audio module.
 // Owns: clips (16-bit PCM, made at once or deferred until first heard), the synthesis toolkit
-//   (Synth, Sequencer) that makes them, sources with their one-shots, and this mixer.
+//   (Synth, Sequencer, and Score, which mixes long clips a chunk at a time straight to 16 bits) that
+//   makes them, sources with their one-shots, and this mixer.
 // Backends: SDL2 device output (falling back to SDL's dummy driver), a WAV file (--audio-out), and
 //   the null backend for headless runs and tests, which only counts plays and makes no clip.
 // Frame stage: mixes at FrameStage::EndOfFrame, on the frame loop; deferred clips for the device are

@@ -65,43 +65,43 @@ double Sequencer::lengthBeats() const {
 
 size_t Sequencer::sampleAtBeat(double beat) const { return synth::samplesFor(beat * secondsPerBeat()); }
 
-synth::Buffer Sequencer::mix() const {
-    synth::Buffer out;
+synth::Score Sequencer::score() const {
+    synth::Score out;
     for (const Track& t : tracks_) {
         const Instrument& in = t.instrument;
         for (const Note& n : t.notes) {
             const double held = n.beats * secondsPerBeat() * in.gate;
+            const double seconds = held + in.envelope.release;
+            const size_t start = sampleAtBeat(n.startBeat);
             // Noise voices differ note to note rather than repeating one burst.
-            const uint64_t seed = 1 + static_cast<uint64_t>(n.midi) * 131 + sampleAtBeat(n.startBeat);
-            synth::Buffer voice =
-                synth::tone(in.wave, static_cast<float>(frequencyOfMidi(n.midi)), held + in.envelope.release, seed);
-            synth::applyEnvelope(voice, in.envelope, held);
-            if (in.lowPassHz > 0.0f) synth::lowPass(voice, in.lowPassHz);
-            synth::mixInto(out, voice, in.gain * n.velocity, sampleAtBeat(n.startBeat));
+            const uint64_t seed = 1 + static_cast<uint64_t>(n.midi) * 131 + start;
+            const float hz = static_cast<float>(frequencyOfMidi(n.midi));
+            auto voice = [in, hz, held, seconds, seed] {
+                synth::Buffer v = synth::tone(in.wave, hz, seconds, seed);
+                synth::applyEnvelope(v, in.envelope, held);
+                if (in.lowPassHz > 0.0f) synth::lowPass(v, in.lowPassHz);
+                return v;
+            };
+            out.place(0, voice, synth::samplesFor(seconds), in.gain * n.velocity, start);
         }
     }
     return out;
 }
 
-synth::Buffer Sequencer::loopBuffer(double loopBeats) const {
-    synth::Buffer out = mix();
-    const size_t loop = sampleAtBeat(loopBeats > 0.0 ? loopBeats : lengthBeats());
-    out.resize(std::max(out.size(), loop), 0.0f);
-    synth::foldTail(out, loop);
-    out.shrink_to_fit();
-    return out;
+size_t Sequencer::loopSamples(double loopBeats) const {
+    return sampleAtBeat(loopBeats > 0.0 ? loopBeats : lengthBeats());
 }
 
-synth::Buffer Sequencer::buffer() const {
-    synth::Buffer out = mix();
-    out.resize(std::max(out.size(), sampleAtBeat(lengthBeats())), 0.0f);
-    return out;
-}
+synth::Buffer Sequencer::loopBuffer(double loopBeats) const { return score().loop(loopSamples(loopBeats)); }
+
+synth::Buffer Sequencer::buffer() const { return score().once(sampleAtBeat(lengthBeats())); }
 
 AudioClip Sequencer::renderLoop(std::string name, double loopBeats) const {
-    return AudioClip(std::move(name), loopBuffer(loopBeats));
+    return AudioClip::fromPcm(std::move(name), score().loopPcm(loopSamples(loopBeats)));
 }
 
-AudioClip Sequencer::render(std::string name) const { return AudioClip(std::move(name), buffer()); }
+AudioClip Sequencer::render(std::string name) const {
+    return AudioClip::fromPcm(std::move(name), score().oncePcm(sampleAtBeat(lengthBeats())));
+}
 
 }  // namespace rs

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Score.h"
 #include "engine/audio/Synth.h"
 
 namespace rs {
@@ -23,7 +24,8 @@ struct Instrument {
     float gate = 0.9f;       // share of a note's length it is held before its release
 };
 
-// A tiny note sequencer: tracks of notes laid end to end at a tempo, rendered to a clip.
+// A tiny note sequencer: tracks of notes laid end to end at a tempo, rendered to a clip. Each note
+// is a voice made only while it sounds (see Score).
 class Sequencer {
 public:
     struct Note {
@@ -55,6 +57,11 @@ public:
     // The same as samples, for mixing further before they become a clip.
     synth::Buffer loopBuffer(double loopBeats = 0.0) const;
     synth::Buffer buffer() const;
+    // Every note as a voice on layer 0, made when reached: for mixing with more sounds chunk by chunk.
+    synth::Score score() const;
+    size_t sampleAtBeat(double beat) const;
+    // The length of a loop of `loopBeats` (the sequence's length when 0).
+    size_t loopSamples(double loopBeats = 0.0) const;
 
 private:
     struct Track {
@@ -62,8 +69,6 @@ private:
         std::vector<Note> notes;
         double cursor = 0.0;
     };
-    synth::Buffer mix() const;
-    size_t sampleAtBeat(double beat) const;
 
     double bpm_;
     std::vector<Track> tracks_;

@@ -24,6 +24,49 @@ double polyBlep(double phase, double step) {
     return 0.0;
 }
 
+// fmod(x, 1) for x in [0, 2): the same (exact) result without the library call, which cost a
+// sixth of the music's making.
+double wrapCycle(double x) { return x >= 1.0 ? x - 1.0 : x; }
+
+// One waveform, chosen at compile time so the loop carries no switch; while the frequency holds
+// (`Gliding` false) the per-sample step is computed once. The random values only matter to noise.
+template <Waveform Wave, bool Gliding>
+void oscillateInto(Buffer& out, double hz, double ratio, Random& random) {
+    double phase = 0.0;  // in cycles, [0, 1)
+    float held = random.range(-1.0f, 1.0f);
+    double increment = hz / kAudioSampleRate;
+    double step = std::min(increment, 0.5);
+    for (float& sample : out) {
+        if constexpr (Gliding) {
+            increment = hz / kAudioSampleRate;
+            step = std::min(increment, 0.5);
+        }
+        double v = 0.0;
+        if constexpr (Wave == Waveform::Sine) v = std::sin(kTwoPi * phase);
+        if constexpr (Wave == Waveform::Square)
+            v = (phase < 0.5 ? 1.0 : -1.0) + polyBlep(phase, step) - polyBlep(wrapCycle(phase + 0.5), step);
+        if constexpr (Wave == Waveform::Saw) v = 2.0 * phase - 1.0 - polyBlep(phase, step);
+        if constexpr (Wave == Waveform::Triangle) v = 1.0 - 4.0 * std::abs(wrapCycle(phase + 0.25) - 0.5);
+        if constexpr (Wave == Waveform::Noise) v = held;
+        sample = static_cast<float>(v);
+        phase += increment;
+        if (phase >= 1.0) {
+            phase -= std::floor(phase);
+            if constexpr (Wave == Waveform::Noise) held = random.range(-1.0f, 1.0f);
+        }
+        if constexpr (Gliding) hz *= ratio;
+    }
+}
+
+template <Waveform Wave>
+void oscillateInto(Buffer& out, double hz, double ratio, Random& random) {
+    // pow(1, x) is exactly 1, so a steady tone's frequency never moves.
+    if (ratio == 1.0)
+        oscillateInto<Wave, false>(out, hz, ratio, random);
+    else
+        oscillateInto<Wave, true>(out, hz, ratio, random);
+}
+
 Buffer oscillate(Waveform wave, double fromHz, double toHz, double seconds, uint64_t seed) {
     const size_t n = samplesFor(seconds);
     Buffer out(n);
@@ -31,28 +74,12 @@ Buffer oscillate(Waveform wave, double fromHz, double toHz, double seconds, uint
     fromHz = std::max(fromHz, 0.01);
     toHz = std::max(toHz, 0.01);
     const double ratio = n > 1 ? std::pow(toHz / fromHz, 1.0 / static_cast<double>(n - 1)) : 1.0;
-    double hz = fromHz;
-    double phase = 0.0;  // in cycles, [0, 1)
-    float held = random.range(-1.0f, 1.0f);
-    for (size_t i = 0; i < n; ++i) {
-        const double step = std::min(hz / kAudioSampleRate, 0.5);
-        double v = 0.0;
-        switch (wave) {
-            case Waveform::Sine: v = std::sin(kTwoPi * phase); break;
-            case Waveform::Square:
-                v = (phase < 0.5 ? 1.0 : -1.0) + polyBlep(phase, step) - polyBlep(std::fmod(phase + 0.5, 1.0), step);
-                break;
-            case Waveform::Saw: v = 2.0 * phase - 1.0 - polyBlep(phase, step); break;
-            case Waveform::Triangle: v = 1.0 - 4.0 * std::abs(std::fmod(phase + 0.25, 1.0) - 0.5); break;
-            case Waveform::Noise: v = held; break;
-        }
-        out[i] = static_cast<float>(v);
-        phase += hz / kAudioSampleRate;
-        if (phase >= 1.0) {
-            phase -= std::floor(phase);
-            held = random.range(-1.0f, 1.0f);
-        }
-        hz *= ratio;
+    switch (wave) {
+        case Waveform::Sine: oscillateInto<Waveform::Sine>(out, fromHz, ratio, random); break;
+        case Waveform::Square: oscillateInto<Waveform::Square>(out, fromHz, ratio, random); break;
+        case Waveform::Saw: oscillateInto<Waveform::Saw>(out, fromHz, ratio, random); break;
+        case Waveform::Triangle: oscillateInto<Waveform::Triangle>(out, fromHz, ratio, random); break;
+        case Waveform::Noise: oscillateInto<Waveform::Noise>(out, fromHz, ratio, random); break;
     }
     return out;
 }

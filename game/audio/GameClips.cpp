@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <span>
 #include <string>
 
+#include "engine/audio/Score.h"
 #include "engine/audio/Sequencer.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Random.h"
@@ -20,37 +22,64 @@ float hz(const char* note) { return static_cast<float>(rs::frequencyOfMidi(rs::m
 float hzMidi(int midi) { return static_cast<float>(rs::frequencyOfMidi(midi)); }
 size_t at(double seconds) { return samplesFor(seconds); }
 
-// Exponential decay from full level after a short linear attack: struck and plucked things ring
-// out this way, which a linear release does not imitate.
-void strike(Buffer& b, double tau, double attack = 0.002) {
-    const double k = std::exp(-1.0 / (tau * rs::kAudioSampleRate));
-    const size_t rise = std::max<size_t>(samplesFor(attack), 1);
-    double g = 1.0;
-    for (size_t i = 0; i < b.size(); ++i) {
-        const double ramp = i < rise ? static_cast<double>(i) / static_cast<double>(rise) : 1.0;
-        b[i] *= static_cast<float>(g * ramp);
-        g *= k;
+// Exponential decay from full level after a short linear attack, a sample at a time: struck and
+// plucked things ring out this way, which a linear release does not imitate.
+class Decay {
+public:
+    Decay(double tau, double attack)
+        : k_(std::exp(-1.0 / (tau * rs::kAudioSampleRate))), rise_(std::max<size_t>(samplesFor(attack), 1)) {}
+    float next() {
+        const double ramp = i_ < rise_ ? static_cast<double>(i_) / static_cast<double>(rise_) : 1.0;
+        const float level = static_cast<float>(g_ * ramp);
+        g_ *= k_;
+        ++i_;
+        return level;
     }
+
+private:
+    double k_;
+    size_t rise_;
+    double g_ = 1.0;
+    size_t i_ = 0;
+};
+
+void strike(Buffer& b, double tau, double attack = 0.002) {
+    Decay decay(tau, attack);
+    for (float& s : b) s *= decay.next();
 }
 
 // A sine by rotating a phasor each sample: many times cheaper than calling sin per sample, and
 // bells and keys are made of many of them. Renormalised now and then so rounding cannot drift.
+class Phasor {
+public:
+    explicit Phasor(float f) {
+        const double w = 2.0 * 3.14159265358979 * f / rs::kAudioSampleRate;
+        c_ = std::cos(w);
+        s_ = std::sin(w);
+    }
+    float next() {
+        const float out = static_cast<float>(y_);
+        const double nx = x_ * c_ - y_ * s_;
+        y_ = y_ * c_ + x_ * s_;
+        x_ = nx;
+        if ((i_++ & 1023) == 1023) {
+            const double r = 1.0 / std::sqrt(x_ * x_ + y_ * y_);
+            x_ *= r;
+            y_ *= r;
+        }
+        return out;
+    }
+
+private:
+    double c_, s_;
+    double x_ = 1.0, y_ = 0.0;
+    size_t i_ = 0;
+};
+
 Buffer sine(float f, double seconds) {
     Buffer b(samplesFor(seconds));
-    const double w = 2.0 * 3.14159265358979 * f / rs::kAudioSampleRate;
-    const double c = std::cos(w), s = std::sin(w);
-    double x = 1.0, y = 0.0;
-    for (size_t i = 0; i < b.size(); ++i) {
-        b[i] = static_cast<float>(y);
-        const double nx = x * c - y * s;
-        y = y * c + x * s;
-        x = nx;
-        if ((i & 1023) == 1023) {
-            const double r = 1.0 / std::sqrt(x * x + y * y);
-            x *= r;
-            y *= r;
-        }
-    }
+    Phasor phasor(f);
+    for (float& s : b) s = phasor.next();
     return b;
 }
 
@@ -361,23 +390,32 @@ Buffer clap() {
     return b;
 }
 
+using rs::synth::Score;
+
+Score::Shared shared(Buffer b) { return std::make_shared<const Buffer>(std::move(b)); }
+
+// A music loop is the sequenced tracks on layer 0 and a bed (drums, chords) on this layer.
+constexpr size_t kBed = 1;
+
 // One drum sound at each listed beat.
-void hits(Buffer& out, const Buffer& hit, double secondsPerBeat, std::initializer_list<double> beats, float gain,
-          double barBeat = 0.0) {
-    for (double beat : beats) mixInto(out, hit, gain, at((barBeat + beat) * secondsPerBeat));
+void hits(Score& out, size_t layer, const Score::Shared& hit, double secondsPerBeat,
+          std::initializer_list<double> beats, float gain, double barBeat = 0.0) {
+    for (double beat : beats) out.place(layer, hit, gain, at((barBeat + beat) * secondsPerBeat));
 }
 
-// The sequenced tracks and the bed (drums, chords) as one loop of exactly `loopBeats`: tails past the end ring on
-// over the start, so the seam cannot be heard.
-Buffer musicLoop(const rs::Sequencer& seq, double loopBeats, Buffer bed) {
-    Buffer out = seq.loopBuffer(loopBeats);
-    foldTail(bed, out.size());
-    mixInto(out, bed);
-    normalize(out, 0.8f);
-    return out;
+// The sequenced tracks and the bed as one loop of exactly `loopBeats`: tails past the end ring on over the
+// start, so the seam cannot be heard. Rendered chunk by chunk straight to 16-bit samples.
+std::vector<int16_t> musicLoop(const rs::Sequencer& seq, double loopBeats, const Score& music) {
+    return music.loopPcm(seq.loopSamples(loopBeats), 0.8f);
 }
 
-// A soft triangle chord held for `held` seconds.
+Score musicScore(const rs::Sequencer& seq) {
+    Score music = seq.score();
+    music.addLayer();
+    return music;
+}
+
+// A soft triangle chord held for `held` seconds; `held` + 0.25 s long.
 Buffer padChord(const int (&tones)[3], double held) {
     Buffer b;
     for (int midi : tones) {
@@ -390,23 +428,40 @@ Buffer padChord(const int (&tones)[3], double held) {
 }
 
 // A struck electric-piano note: a sine with a quickly fading bright overtone, damped at release.
-Buffer keyNote(int midi, double held) {
-    const float f = hzMidi(midi);
-    const double release = 0.25;
-    Buffer b = sine(f, held + release);
-    strike(b, 0.9, 0.004);
-    Buffer bright = sine(2.0f * f, std::min(held + release, 0.6));
-    strike(bright, 0.12, 0.002);
-    mixInto(b, bright, 0.35f);
-    const size_t from = at(held);
-    const size_t n = b.size() - std::min(from, b.size());
-    for (size_t i = 0; i < n; ++i) b[from + i] *= 1.0f - static_cast<float>(i) / static_cast<float>(n);
-    return b;
-}
+// Made a piece at a time: a chord's notes ring for seconds over each other, too long to hold whole.
+class KeyNote {
+public:
+    static constexpr double kRelease = 0.25;
+    static size_t lengthOf(double held) { return samplesFor(held + kRelease); }
+
+    KeyNote(int midi, double held)
+        : main_(hzMidi(midi)),
+          bright_(2.0f * hzMidi(midi)),
+          length_(lengthOf(held)),
+          brightLength_(samplesFor(std::min(held + kRelease, 0.6))),
+          damped_(std::min(at(held), length_)) {}
+
+    void fill(std::span<float> next) {
+        for (float& out : next) {
+            float s = main_.next() * mainDecay_.next();
+            if (i_ < brightLength_) s += bright_.next() * brightDecay_.next() * 0.35f;
+            if (i_ >= damped_)
+                s *= 1.0f - static_cast<float>(i_ - damped_) / static_cast<float>(length_ - damped_);
+            out = s;
+            ++i_;
+        }
+    }
+
+private:
+    Phasor main_, bright_;
+    Decay mainDecay_{0.9, 0.004}, brightDecay_{0.12, 0.002};
+    size_t length_, brightLength_, damped_;
+    size_t i_ = 0;
+};
 
 // Bright and driving: C G Am F, a hook in the first four bars, an answer and an arpeggio in the
 // next four, ending on G so the loop leans back into its start.
-Buffer bgmGameplay() {
+std::vector<int16_t> bgmGameplay() {
     constexpr double kBpm = 128.0;
     rs::Sequencer seq(kBpm);
     const int lead = seq.addTrack({W::Square, Adsr{0.004f, 0.08f, 0.55f, 0.1f}, 0.22f, 3200.0f, 0.75f});
@@ -445,28 +500,26 @@ Buffer bgmGameplay() {
     }
 
     const double spb = 60.0 / kBpm;
-    const Buffer k = kick(), s = snare(), h = hat(0.015, 17), open = hat(0.06, 19);
-    Buffer drums(at(32.5 * spb), 0.0f);
-    // The pads repeat with their chords, so each chord is rendered once.
-    Buffer pads[8];
+    const auto k = shared(kick()), s = shared(snare()), h = shared(hat(0.015, 17)), open = shared(hat(0.06, 19));
+    Score music = musicScore(seq);
     for (int bar = 0; bar < 8; ++bar) {
         const double b0 = 4.0 * bar;
-        int first = 0;
-        while (chords[first].root != chords[bar].root) ++first;
-        if (first == bar) pads[bar] = padChord(chords[bar].tones, 4.0 * spb);
-        mixInto(drums, pads[first], 0.07f, at(b0 * spb));
-        hits(drums, k, spb, {0, 1, 2, 3}, 0.9f, b0);
-        hits(drums, s, spb, {1, 3}, 0.5f, b0);
-        hits(drums, h, spb, {0.5, 1.5, 2.5}, 0.22f, b0);
-        hits(drums, open, spb, {3.5}, 0.2f, b0);
+        // A pad is made again each bar it sounds: cheaper than keeping four chords' pads alive.
+        const double held = 4.0 * spb;
+        music.place(kBed, [c = chords[bar], held] { return padChord(c.tones, held); }, at(held + 0.25), 0.07f,
+                    at(b0 * spb));
+        hits(music, kBed, k, spb, {0, 1, 2, 3}, 0.9f, b0);
+        hits(music, kBed, s, spb, {1, 3}, 0.5f, b0);
+        hits(music, kBed, h, spb, {0.5, 1.5, 2.5}, 0.22f, b0);
+        hits(music, kBed, open, spb, {3.5}, 0.2f, b0);
     }
-    hits(drums, s, spb, {31.5, 31.75}, 0.35f);  // a small fill into the loop's start
-    return musicLoop(seq, 32.0, std::move(drums));
+    hits(music, kBed, s, spb, {31.5, 31.75}, 0.35f);  // a small fill into the loop's start
+    return musicLoop(seq, 32.0, music);
 }
 
 // Calm and warm for the house: slow seventh chords on a soft electric piano, a gentle sung line,
 // brushed percussion.
-Buffer bgmHouse() {
+std::vector<int16_t> bgmHouse() {
     constexpr double kBpm = 92.0;
     rs::Sequencer seq(kBpm);
     const int lead = seq.addTrack({W::Triangle, Adsr{0.02f, 0.2f, 0.6f, 0.3f}, 0.28f, 2500.0f, 0.85f});
@@ -493,30 +546,37 @@ Buffer bgmHouse() {
         {46, {46, 50, 53, 57}}, {45, {45, 48, 52, 55}}, {43, {43, 46, 50, 53}}, {36, {48, 52, 55, 58}},
     };
     const double spb = 60.0 / kBpm;
-    Buffer drums(at(33.0 * spb), 0.0f);
-    for (int bar = 0; bar < 8; ++bar) {
-        const Chord& c = chords[bar];
+    for (const Chord& c : chords)
         seq.note(bass, c.root, 1.5).note(bass, c.root, 1.0, 0.7f).note(bass, c.root + 7, 1.5, 0.8f);
+    Score music = musicScore(seq);
+    for (int bar = 0; bar < 8; ++bar) {
         // Struck on the one and pushed on the "and" of three.
-        for (int midi : c.tones) {
-            mixInto(drums, keyNote(midi + 12, 2.4 * spb), 0.1f, at(4.0 * bar * spb));
-            mixInto(drums, keyNote(midi + 12, 1.4 * spb), 0.07f, at((4.0 * bar + 2.5) * spb));
+        auto key = [&](int midi, double held, float gain, double beat) {
+            auto start = [midi, held] {
+                return Score::Stream([note = KeyNote(midi, held)](std::span<float> next) mutable { note.fill(next); });
+            };
+            music.stream(kBed, start, KeyNote::lengthOf(held), gain, at(beat * spb));
+        };
+        for (int midi : chords[bar].tones) {
+            key(midi + 12, 2.4 * spb, 0.1f, 4.0 * bar);
+            key(midi + 12, 1.4 * spb, 0.07f, 4.0 * bar + 2.5);
         }
     }
 
     Buffer soft = kick();
     lowPass(soft, 400.0f);
-    Buffer rim = bell(1700.0f, 0.06, 0.012);
-    Buffer shaker = noise(0.09, 5000.0f, 0.0f, 23);
-    applyEnvelope(shaker, Adsr{0.02f, 0.05f, 0.0f, 0.0f}, 0.07);
+    const auto softKick = shared(std::move(soft)), rim = shared(bell(1700.0f, 0.06, 0.012));
+    Buffer shake = noise(0.09, 5000.0f, 0.0f, 23);
+    applyEnvelope(shake, Adsr{0.02f, 0.05f, 0.0f, 0.0f}, 0.07);
+    const auto shaker = shared(std::move(shake));
     for (int bar = 0; bar < 8; ++bar) {
         const double b0 = 4.0 * bar;
-        hits(drums, soft, spb, {0, 2.5}, 0.6f, b0);
-        hits(drums, rim, spb, {1, 3}, 0.25f, b0);
+        hits(music, kBed, softKick, spb, {0, 2.5}, 0.6f, b0);
+        hits(music, kBed, rim, spb, {1, 3}, 0.25f, b0);
         // A light swing: the off-beats come a little late.
-        hits(drums, shaker, spb, {0, 0.58, 1, 1.58, 2, 2.58, 3, 3.58}, 0.12f, b0);
+        hits(music, kBed, shaker, spb, {0, 0.58, 1, 1.58, 2, 2.58, 3, 3.58}, 0.12f, b0);
     }
-    return musicLoop(seq, 32.0, std::move(drums));
+    return musicLoop(seq, 32.0, music);
 }
 
 // About nine seconds of dance floor for the emoji ending: a scratch, four bars of four-on-the-floor
@@ -537,7 +597,8 @@ Buffer dj() {
         for (int v = 0; v < 3; ++v)
             for (int i = 0; i < 4; ++i) seq.rest(stab[v], 0.5).note(stab[v], c.tones[v] - 12, 0.5);
     }
-    Buffer out = seq.buffer();
+    // One layer: everything adds onto the sequence as it sounds.
+    Score out = seq.score();
 
     // The scratch: a tone dragged up and down twice over the first beat.
     Buffer scratch;
@@ -547,17 +608,18 @@ Buffer dj() {
         applyEnvelope(wicka, Adsr{0.01f, 0.05f, 0.8f, 0.05f}, 0.17);
         mixInto(scratch, wicka, 0.5f, at(0.24 * i));
     }
-    mixInto(out, scratch);
+    out.place(0, shared(std::move(scratch)), 1.0f, 0);
 
-    const Buffer k = kick(), c = clap(), open = hat(0.05, 29);
-    for (int beat = 0; beat <= 16; ++beat) hits(out, k, spb, {double(beat)}, 0.9f);
-    for (int beat = 1; beat < 16; beat += 2) hits(out, c, spb, {double(beat)}, 0.45f);
-    for (int beat = 0; beat < 16; ++beat) hits(out, open, spb, {beat + 0.5}, 0.22f);
+    const auto k = shared(kick()), c = shared(clap()), open = shared(hat(0.05, 29));
+    for (int beat = 0; beat <= 16; ++beat) hits(out, 0, k, spb, {double(beat)}, 0.9f);
+    for (int beat = 1; beat < 16; beat += 2) hits(out, 0, c, spb, {double(beat)}, 0.45f);
+    for (int beat = 0; beat < 16; ++beat) hits(out, 0, open, spb, {beat + 0.5}, 0.22f);
 
     // The closing hit: a crash and an A minor chord ringing out to about nine seconds.
-    mixInto(out, burst(1.2, 3000.0f, 0.0f, 0.4, 31), 0.35f, at(16 * spb));
-    for (const char* n : {"A3", "C4", "E4", "A4"}) mixInto(out, brass(hz(n), 0.5, 0.7, 3000.0f), 0.3f, at(16 * spb));
-    return finish(std::move(out), 0.85f);
+    out.place(0, [] { return burst(1.2, 3000.0f, 0.0f, 0.4, 31); }, at(1.2), 0.35f, at(16 * spb));
+    for (const char* n : {"A3", "C4", "E4", "A4"})
+        out.place(0, [f = hz(n)] { return brass(f, 0.5, 0.7, 3000.0f); }, at(0.5 + 0.7), 0.3f, at(16 * spb));
+    return finish(out.once(seq.sampleAtBeat(seq.lengthBeats())), 0.85f);
 }
 
 }  // namespace
@@ -578,13 +640,16 @@ AudioClipSO BuildAudioClips() {
         {"WallBreak", wallBreak},       {"GunFire", gunFire},           {"Tadaaaaaa", tadaaaaaa},
         {"Dj", dj},                     {"Watergate", watergate},
     };
-    static constexpr Recipe kMusic[] = {{"BGM_Gameplay", bgmGameplay}, {"BGM_House", bgmHouse}};
-    // Deferred: each is synthesized when first heard, never when nothing listens.
-    auto add = [](auto& list, const Recipe& r) {
-        list.push_back(std::make_shared<AudioClip>(r.name, AudioClip::Recipe(r.make)));
+    struct MusicRecipe {
+        const char* name;
+        std::vector<int16_t> (*make)();
     };
+    static constexpr MusicRecipe kMusic[] = {{"BGM_Gameplay", bgmGameplay}, {"BGM_House", bgmHouse}};
+    // Deferred: each is synthesized when first heard, never when nothing listens.
     AudioClipSO so;
-    for (const Recipe& r : kSounds) add(so.soundDatas, r);
-    for (const Recipe& r : kMusic) add(so.musicDatas, r);
+    for (const Recipe& r : kSounds)
+        so.soundDatas.push_back(std::make_shared<AudioClip>(r.name, AudioClip::Recipe(r.make)));
+    for (const MusicRecipe& r : kMusic)
+        so.musicDatas.push_back(std::make_shared<AudioClip>(r.name, AudioClip::PcmRecipe(r.make)));
     return so;
 }
