@@ -24,6 +24,8 @@ struct FieldContext {
     std::string file;
     GameObject* root = nullptr;
     const AssetRegistry* assets = nullptr;
+    // False when only the names matter (a check): an asset is looked up by name and not made.
+    bool makeAssets = true;
     const ComponentRegistry* components = nullptr;
     std::vector<ContentIssue> issues;
 
@@ -311,6 +313,11 @@ struct FieldCodec<AssetRef<T>> {
         }
         if (!j.is_string()) return ctx.expected(at, expected(), j);
         const std::string& name = j.get_ref<const std::string&>();
+        if (!ctx.makeAssets) {
+            if (!ctx.assets || !ctx.assets->contains<T>(name)) return unknownAsset(j, ctx, at);
+            out = AssetRef<T>(name, nullptr);
+            return true;
+        }
         std::shared_ptr<T> asset = ctx.assets ? ctx.assets->find<T>(name) : nullptr;
         if (!asset) return unknownAsset(j, ctx, at);
         out = AssetRef<T>(name, std::move(asset));

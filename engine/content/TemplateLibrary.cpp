@@ -1,9 +1,13 @@
 #include "engine/content/TemplateLibrary.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <set>
-#include <sstream>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/storage/Json.h"
@@ -128,13 +132,57 @@ void appendNew(std::vector<ContentIssue>& to, const std::vector<ContentIssue>& f
         if (std::find(to.begin(), to.end(), i) == to.end()) to.push_back(i);
 }
 
+// Reading and parsing a template touches nothing shared, so a check runs them on many threads.
+Json parseTemplateJson(std::string_view text, const std::string& file) {
+    if (std::string deep = rs::json::depthError(text); !deep.empty())
+        throw ContentError(ContentIssue{file, "", "not valid JSON: " + deep});
+    try {
+        // Comments are allowed: generated files name their generator in a header comment.
+        return Json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const Json::exception& e) {
+        throw ContentError(ContentIssue{file, "", "not valid JSON: " + parseMessage(e.what())});
+    }
+}
+
+Template shapeTemplate(std::string name, Json& j, std::string file) {
+    TemplateParser parser(file);
+    TemplateNode root = parser.node(j, JsonPointer(), 0);
+    if (!parser.issues().empty()) throw ContentError(std::move(parser.issues()));
+    return Template{std::move(name), std::move(file), std::move(root)};
+}
+
+// The whole file in one buffer of its size.
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!in || ec) throw ContentError(ContentIssue{file.string(), "", "cannot read the file"});
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
+}
+
+Template readTemplateFile(const std::filesystem::path& file) {
+    Json j;
+    {
+        // The text goes before the tree is shaped: of the three, at most two are held at once.
+        const std::string text = readText(file);
+        j = parseTemplateJson(text, file.string());
+    }
+    return shapeTemplate(file.stem().string(), j, file.string());
+}
+
 }  // namespace
 
 // One instantiation: builds the whole tree first, then reads every component's fields, so node
 // paths can point anywhere in the tree. Problems are collected; the caller decides what to do.
 class TemplateBuild {
 public:
-    TemplateBuild(const TemplateLibrary& library, Engine& engine) : library_(library), engine_(engine) {}
+    // Included templates come from `includes` (a check's own reader) or else from the library.
+    using Includes = std::function<const Template*(std::string_view)>;
+    TemplateBuild(const TemplateLibrary& library, Engine& engine, Includes includes = {})
+        : library_(library), engine_(engine), includes_(std::move(includes)) {}
 
     GameObject& run(const Template& t, Transform* parent) {
         including_.push_back(&t);
@@ -145,6 +193,7 @@ public:
             ctx.file = p.file;
             ctx.root = p.root;
             ctx.assets = library_.assets_;
+            ctx.makeAssets = makesAssets;
             ctx.components = &library_.components_;
             p.entry->readFields(*p.component, p.declared->fields, ctx, p.declared->at / "fields");
             appendNew(issues, ctx.issues);
@@ -153,6 +202,8 @@ public:
     }
 
     std::vector<ContentIssue> issues;
+    // False for a check: assets are looked up by name and none is made (a check draws nothing).
+    bool makesAssets = true;
     bool rootActive = true;
     std::vector<std::string> includes;  // every template name included, repeats and all
 
@@ -204,8 +255,11 @@ private:
     // The included template builds with its own root for its node paths; this node's members override.
     GameObject& includedNode(const Template& t, const TemplateNode& n, Transform* parent) {
         includes.push_back(n.include);
-        const Template* included = library_.find(n.include);
-        const bool cycle = included && std::find(including_.begin(), including_.end(), included) != including_.end();
+        const Template* included = includes_ ? includes_(n.include) : library_.find(n.include);
+        // By name: a check reads its own copy of the template it builds, apart from the includes'.
+        const bool cycle = included && std::find_if(including_.begin(), including_.end(), [&](const Template* t) {
+                                           return t->name == included->name;
+                                       }) != including_.end();
         if (!included || cycle) {
             fail(t, n.at / "template",
                  cycle ? "template \"" + n.include + "\" includes itself" : "unknown template \"" + n.include + "\"");
@@ -231,16 +285,13 @@ private:
 
     const TemplateLibrary& library_;
     Engine& engine_;
+    Includes includes_;
     std::vector<Pending> pending_;
     std::vector<const Template*> including_;
 };
 
 const Template& TemplateLibrary::loadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) throw ContentError(ContentIssue{file.string(), "", "cannot read the file"});
-    return loadString(file.stem().string(), text.str(), file.string());
+    return loadString(file.stem().string(), readText(file), file.string());
 }
 
 const Template& TemplateLibrary::loadString(std::string name, std::string_view text, std::string file) {
@@ -251,19 +302,9 @@ const Template& TemplateLibrary::loadString(std::string name, std::string_view t
     if (auto waiting = unread_.find(name); waiting != unread_.end())
         throw ContentError(ContentIssue{file, "", "a template named \"" + name + "\" is already known from " +
                                                       waiting->second.string()});
-    if (std::string deep = rs::json::depthError(text); !deep.empty())
-        throw ContentError(ContentIssue{file, "", "not valid JSON: " + deep});
-    Json j;
-    try {
-        // Comments are allowed: generated files name their generator in a header comment.
-        j = Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::exception& e) {
-        throw ContentError(ContentIssue{file, "", "not valid JSON: " + parseMessage(e.what())});
-    }
-    TemplateParser parser(file);
-    Template t{name, file, parser.node(j, JsonPointer(), 0)};
-    if (!parser.issues().empty()) throw ContentError(std::move(parser.issues()));
-    return templates_.emplace(name, std::move(t)).first->second;
+    Json j = parseTemplateJson(text, file);
+    Template t = shapeTemplate(name, j, std::move(file));
+    return templates_.emplace(std::move(name), std::move(t)).first->second;
 }
 
 namespace {
@@ -365,45 +406,222 @@ GameObject& TemplateLibrary::build(Engine& engine, std::string_view name, Transf
     return *root;
 }
 
-std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const Template&)>& visit) const {
-    std::vector<ContentIssue> all;
-    // What is resident now stays. Of what the check reads beyond that, the pieces other templates
-    // include stay until the end (they are shared and small); every other template is released
-    // once checked, so a check of many large files holds about one of them at a time.
-    std::set<std::string, std::less<>> keep;
-    for (const auto& [name, t] : templates_) keep.insert(name);
-    const std::set<std::string, std::less<>> resident = keep;
-    std::vector<std::string> waiting;
-    for (const auto& [name, f] : unread_) waiting.push_back(name);
-    auto releaseAllBut = [&](const std::set<std::string, std::less<>>& kept) {
-        std::vector<std::string> read;
-        for (const auto& [name, t] : templates_)
-            if (!kept.count(name)) read.push_back(name);
-        for (const std::string& name : read) release(name);
-    };
-    auto build = [&](const std::string& name) {
-        try {
-            if (const Template* t = find(name)) {
-                // A private engine for each, freed with what it built, and an inactive holder so
-                // no component of the game ever wakes.
-                Engine scratch;
-                GameObject& holder = scratch.createGameObject("check");
-                holder.setActive(false);
-                TemplateBuild b(*this, scratch);
-                b.run(*t, &holder.transform());
-                appendNew(all, b.issues);
-                keep.insert(b.includes.begin(), b.includes.end());
-                if (visit) visit(*t);
+namespace {
+
+// At most this many templates are checked at once, each by its own thread; only the first few of
+// them take large files. A thread's heap keeps the pages of the largest file it held, so the check
+// holds about that many large files' worth while the small ones (most of the files, little of the
+// time) go alongside.
+constexpr unsigned kMaxCheckWorkers = 8;
+constexpr unsigned kLargeFileWorkers = 4;
+constexpr std::uintmax_t kLargeFileBytes = 24 * 1024;
+
+// Hands out the jobs: the large ones largest first, so that no big file starts last and keeps the
+// others waiting, and the small ones smallest first to the threads that take no large one.
+class CheckQueue {
+public:
+    // The first `leading` jobs go before the others, whatever their size.
+    CheckQueue(std::vector<std::uintmax_t> sizes, size_t leading)
+        : sizes_(std::move(sizes)), order_(sizes_.size()), leading_(leading) {
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        std::stable_sort(order_.begin() + static_cast<long>(leading), order_.end(),
+                         [&](size_t a, size_t b) { return sizes_[a] > sizes_[b]; });
+        back_ = order_.size();
+    }
+
+    // The next job's index, or nothing once no job is left for this kind of thread.
+    std::optional<size_t> take(bool takesLarge) {
+        const std::lock_guard lock(mutex_);
+        if (front_ == back_) return std::nullopt;
+        if (takesLarge) return order_[front_++];
+        if (back_ - 1 < leading_ || sizes_[order_[back_ - 1]] >= kLargeFileBytes) return std::nullopt;
+        return order_[--back_];
+    }
+    void stop() {
+        const std::lock_guard lock(mutex_);
+        front_ = back_;
+    }
+
+private:
+    std::vector<std::uintmax_t> sizes_;
+    std::vector<size_t> order_;
+    size_t leading_ = 0;
+    std::mutex mutex_;
+    size_t front_ = 0;
+    size_t back_ = 0;
+};
+
+// The templates a check reads: those resident when it starts, and the files, each read once while
+// any build uses it (one template checked and the others it includes) and let go when the last
+// build using it is done. Safe to use from many threads; touches nothing of the library.
+class CheckReads {
+public:
+    CheckReads(std::map<std::string, const Template*, std::less<>> resident,
+               std::map<std::string, std::filesystem::path, std::less<>> files)
+        : resident_(std::move(resident)), files_(std::move(files)) {
+        for (const auto& [name, file] : files_) slots_[name];
+    }
+
+    // Null for an unknown name; throws the file's problems for one that cannot be read. Every
+    // call that returns is paired with a done() once the caller no longer looks at the template.
+    const Template* use(std::string_view name) {
+        if (const auto it = resident_.find(name); it != resident_.end()) return it->second;
+        const auto slot = slots_.find(name);
+        if (slot == slots_.end()) return nullptr;
+        Slot& s = slot->second;
+        const std::lock_guard lock(s.mutex);
+        if (!s.parsed && s.issues.empty()) {
+            try {
+                s.parsed = readTemplateFile(files_.find(name)->second);
+            } catch (const ContentError& e) {
+                s.issues = e.issues();  // kept: a broken file is reported alike to every user
             }
-        } catch (const ContentError& e) {
-            // A file that cannot be read, this one or one it includes.
-            appendNew(all, e.issues());
         }
-        releaseAllBut(keep);
+        if (!s.parsed) throw ContentError(s.issues);
+        ++s.users;
+        return &*s.parsed;
+    }
+
+    void done(std::string_view name) {
+        const auto slot = slots_.find(name);
+        if (slot == slots_.end()) return;
+        Slot& s = slot->second;
+        std::optional<Template> unused;  // freed after the lock: a large tree takes a while
+        {
+            const std::lock_guard lock(s.mutex);
+            if (--s.users == 0 && s.parsed) {
+                unused.emplace(std::move(*s.parsed));
+                s.parsed.reset();
+            }
+        }
+    }
+
+    // Templates built whole, without a problem, as the include of another: building them again on
+    // their own finds nothing more (an included template builds with its own root for its paths).
+    void passed(const std::vector<std::string>& names) {
+        const std::lock_guard lock(mutex_);
+        passed_.insert(names.begin(), names.end());
+    }
+    bool passedAlready(std::string_view name) {
+        const std::lock_guard lock(mutex_);
+        return passed_.count(name) != 0;
+    }
+
+private:
+    struct Slot {
+        std::mutex mutex;
+        std::optional<Template> parsed;
+        std::vector<ContentIssue> issues;
+        int users = 0;
     };
-    for (const std::string& name : resident) build(name);
-    for (const std::string& name : waiting) build(name);
-    releaseAllBut(resident);
+    const std::map<std::string, const Template*, std::less<>> resident_;
+    const std::map<std::string, std::filesystem::path, std::less<>> files_;
+    std::map<std::string, Slot, std::less<>> slots_;  // made up front: only the slots change
+    std::mutex mutex_;
+    std::set<std::string, std::less<>> passed_;
+};
+
+}  // namespace
+
+std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const Template&)>& visit) const {
+    // Each template is checked on its own: built in a private engine under an inactive holder so no
+    // component of the game ever wakes, then let go. Workers touch nothing of the library but what
+    // stays put while they run; only `visit` may read more, one call at a time, and what it reads
+    // is released at the end.
+    struct Job {
+        std::string name;
+    };
+    std::vector<Job> jobs;
+    std::vector<std::uintmax_t> sizes;
+    std::map<std::string, const Template*, std::less<>> resident;
+    std::set<std::string, std::less<>> residentNames;
+    std::error_code ec;
+    for (const auto& [name, t] : templates_) {
+        resident.emplace(name, &t);
+        residentNames.insert(name);
+        jobs.push_back({name});
+        sizes.push_back(0);  // holds nothing new of its own
+    }
+    for (const auto& [name, file] : unread_) {
+        const std::uintmax_t size = std::filesystem::file_size(file, ec);
+        jobs.push_back({name});
+        sizes.push_back(ec ? 0 : size);
+    }
+    CheckReads reads(std::move(resident), unread_);
+    // What is resident first: it is what the game builds first, and it includes most.
+    CheckQueue queue(std::move(sizes), residentNames.size());
+
+    std::vector<std::vector<ContentIssue>> found(jobs.size());
+    std::mutex visiting;
+    std::mutex failing;
+    std::exception_ptr failure;
+    auto checkOne = [&](const Job& job, std::vector<ContentIssue>& issues) {
+        if (!visit && reads.passedAlready(job.name)) return;
+        std::vector<std::string> used;
+        struct Done {
+            CheckReads& reads;
+            std::vector<std::string>& used;
+            ~Done() {
+                for (const std::string& name : used) reads.done(name);
+            }
+        } done{reads, used};
+        auto use = [&](std::string_view name) {
+            const Template* t = reads.use(name);
+            if (t) used.emplace_back(name);
+            return t;
+        };
+        const Template* t = use(job.name);
+        if (!reads.passedAlready(job.name)) {
+            Engine scratch;
+            GameObject& holder = scratch.createGameObject("check");
+            holder.setActive(false);
+            TemplateBuild b(*this, scratch, use);
+            b.makesAssets = false;
+            b.run(*t, &holder.transform());
+            if (b.issues.empty()) reads.passed(b.includes);
+            issues = std::move(b.issues);
+        }
+        if (visit) {
+            const std::lock_guard lock(visiting);
+            visit(*t);
+        }
+    };
+    auto work = [&](bool takesLarge) {
+        while (const std::optional<size_t> job = queue.take(takesLarge)) {
+            try {
+                checkOne(jobs[*job], found[*job]);
+            } catch (const ContentError& e) {
+                // A file that cannot be read, this one or one it includes.
+                found[*job] = e.issues();
+            } catch (...) {
+                const std::lock_guard lock(failing);
+                if (!failure) failure = std::current_exception();
+                queue.stop();
+            }
+        }
+    };
+    const unsigned workers = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), kMaxCheckWorkers,
+                                           static_cast<unsigned>(std::max<size_t>(1, jobs.size()))});
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned i = 1; i < workers; ++i) helpers.emplace_back(work, i < kLargeFileWorkers);
+        work(true);
+    }
+#if defined(__GLIBC__)
+    // The workers' heaps hold what they freed; handing it back keeps the game's peak down.
+    malloc_trim(0);
+#endif
+    if (failure) std::rethrow_exception(failure);
+
+    // What `visit` read beyond the resident templates is let go.
+    std::vector<std::string> read;
+    for (const auto& [name, t] : templates_)
+        if (!residentNames.count(name)) read.push_back(name);
+    for (const std::string& name : read) release(name);
+
+    // In the library's name order, whatever order the workers finished in.
+    std::vector<ContentIssue> all;
+    for (const std::vector<ContentIssue>& issues : found) appendNew(all, issues);
     return all;
 }
 

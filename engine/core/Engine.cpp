@@ -7,7 +7,8 @@
 
 namespace rs {
 namespace {
-Engine* g_current = nullptr;
+// One a thread: a content check builds in private engines on worker threads.
+thread_local Engine* g_current = nullptr;
 }
 
 Engine::Engine() : scenes_(*this), scheduler_(time_) {

@@ -30,7 +30,8 @@ public:
 };
 
 // Owns the objects, scenes, clocks and systems, and runs the frame loop. One engine is current at a
-// time (the most recently constructed live one); game code reaches it through Engine::current().
+// time on each thread (its most recently constructed live one); game code reaches it through
+// Engine::current().
 class Engine {
 public:
     Engine();

@@ -16,8 +16,10 @@ struct FieldCodec<Sprite> {
         }
         const Json* name = j.is_string() ? &j : (j.is_object() && j.contains("image") ? &j["image"] : nullptr);
         if (!name || !name->is_string()) return ctx.expected(at, expected(), j);
-        std::shared_ptr<Image> image = ctx.assets ? ctx.assets->find<Image>(name->get<std::string>()) : nullptr;
-        if (!image) {
+        const std::string& imageName = name->get_ref<const std::string&>();
+        std::shared_ptr<Image> image;
+        if (ctx.makeAssets && ctx.assets) image = ctx.assets->find<Image>(imageName);
+        if (ctx.makeAssets ? !image : !(ctx.assets && ctx.assets->contains<Image>(imageName))) {
             ctx.fail(j.is_string() ? at : at / "image", "no image named \"" + name->get<std::string>() + "\"");
             return false;
         }

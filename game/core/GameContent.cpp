@@ -95,7 +95,8 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
         registry.screenTypes.emplace(name, std::move(type));
         templates.release(name);
     }
-    for (const char* scene : kRequiredScenes) templates.release(scene);
+    // The scenes stay read: they are small, the check starts with them (they include most of what
+    // it reads), and the boot builds them next, which lets them go.
     if (!missing.empty()) {
         std::string list;
         for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
@@ -187,13 +188,18 @@ std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& fo
                 size != c.fields.end() && size->is_array() && !size->empty() && (*size)[0].is_number())
                 limits.carWidth = std::max(limits.carWidth, (*size)[0].get<float>());
     }
-    // The road rules look at each level while the check holds it, so no level is read twice.
-    std::vector<rs::ContentIssue> roadIssues;
+    // The road rules look at each level while the check holds it, so no level is read twice. The
+    // check visits in no fixed order; the levels' problems are listed in the registry's.
+    std::map<std::string, std::vector<rs::ContentIssue>> roadIssues;
     std::vector<rs::ContentIssue> issues = templates.check([&](const rs::Template& t) {
         if (std::find(registry.levels.begin(), registry.levels.end(), t.name) != registry.levels.end())
-            for (rs::ContentIssue& issue : checkRoadRules(t, templates, limits)) roadIssues.push_back(std::move(issue));
+            roadIssues[t.name] = checkRoadRules(t, templates, limits);
     });
-    for (rs::ContentIssue& issue : roadIssues) issues.push_back(std::move(issue));
+    for (const std::string& level : registry.levels)
+        if (auto it = roadIssues.find(level); it != roadIssues.end()) {
+            for (rs::ContentIssue& issue : it->second) issues.push_back(std::move(issue));
+            roadIssues.erase(it);
+        }
     return issues;
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <random>
 
 #include <unistd.h>
@@ -550,6 +553,86 @@ TEST_F(TemplateFiles, AnUnreadFileThatFailsToReadFailsTheSameWayAgain) {
             EXPECT_NE(err.issues().front().message.find("not valid JSON"), std::string::npos) << err.what();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The check runs on several threads at once; what it reports must not depend on which finished
+// first: the same problems, in the library's name order, each once, every time.
+TEST_F(TemplateFiles, ACheckOfManyFilesReportsInNameOrderWhateverTheThreads) {
+    // A shared piece every file includes, one large file among many small ones, a cycle.
+    write("Piece.json", R"({"components": [{"type": "Marker", "fields": {"id": "seven"}}]})");
+    std::string big = R"({"children": [)";
+    for (int i = 0; i < 3000; ++i) {
+        if (i) big += ',';
+        big += R"({"name": "N)";
+        big += std::to_string(i);
+        big += R"("})";
+    }
+    big += R"(], "components": [{"type": "Mover", "fields": {"buddy": "N2999", "moveForwardSpeed": "fast"}}]})";
+    write("Big.json", big);
+    write("Loop.json", R"({"children": [{"template": "Loop"}]})");
+    std::vector<std::string> expected = {"Big.json/components/0/fields/buddy",
+                                         "Big.json/components/0/fields/moveForwardSpeed",
+                                         "Loop.json/children/0/template"};
+    for (int i = 0; i < 40; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "T%02d", i);
+        write(std::string(name) + ".json", R"({"children": [{"template": "Piece"}],
+            "components": [{"type": "Marker", "fields": {"id": )" + std::to_string(i) +
+                                  (i % 3 == 0 ? R"(, "idd": 1)" : "") + "}}]}");
+        if (i == 0) expected.push_back("Piece.json/components/0/fields/id");
+        if (i % 3 == 0) expected.push_back(std::string(name) + ".json/components/0/fields/idd");
+    }
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        TemplateLibrary fresh(registry, &assets);
+        fresh.addDirectoryUnread(dir);
+        std::vector<std::string> found;
+        for (const ContentIssue& i : fresh.check())
+            found.push_back(std::filesystem::path(i.file).filename().string() + i.pointer);
+        EXPECT_EQ(found, expected) << "a node path into a large file, a wrong type, a cycle, the piece once";
+        EXPECT_EQ(fresh.names().size(), 43u) << "every file still known, none left read";
+    }
+    EXPECT_TRUE(&Engine::current() == &e) << "the workers' private engines leave this thread's alone";
+}
+
+// The check looks assets up by name: it finds unknown names but makes none of the lazy ones
+// (pictures drawn on first use would stay resident for nothing).
+TEST_F(Templates, TheCheckMakesNoLazyAssetButStillFindsUnknownOnes) {
+    int made = 0;
+    assets.addLazy<Mesh>("Gold", [&made] {
+        ++made;
+        return std::make_shared<Mesh>();
+    });
+    library.loadString("Good", R"({"components": [{"type": "Everything", "fields": {"mesh": "Gold"}}]})");
+    library.loadString("Bad", R"({"components": [{"type": "Everything", "fields": {"mesh": "Tin"}}]})", "Bad.json");
+    const std::vector<ContentIssue> issues = library.check();
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].text(), R"(Bad.json at /components/0/fields/mesh: unknown asset "Tin")");
+    EXPECT_EQ(made, 0) << "checked by name only";
+    library.instantiate("Good");
+    EXPECT_EQ(made, 1) << "a real build makes it";
+}
+
+// A check with a visitor sees every template once, also those it skips building again because
+// another template included them whole without a problem.
+TEST_F(TemplateFiles, TheCheckVisitsEveryTemplateOnce) {
+    write("Wheel.json", kWheel);
+    write("Car.json", kCar);
+    write("Lone.json", R"({"name": "Lone"})");
+    library.addDirectoryUnread(dir);
+    std::map<std::string, int> seen;
+    std::mutex m;
+    EXPECT_EQ(library.check([&](const Template& t) {
+        const std::lock_guard lock(m);
+        ++seen[t.name];
+        EXPECT_FALSE(t.root.children.empty() && t.name != "Lone") << t.name << " is held whole while visited";
+    }),
+              std::vector<ContentIssue>{});
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"Car", 1}, {"Lone", 1}, {"Wheel", 1}}));
 }
 
 }  // namespace
