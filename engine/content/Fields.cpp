@@ -58,17 +58,22 @@ bool FieldSet::read(void* owner, const Json& object, FieldContext& ctx, const Js
                     std::string_view ownerName) const {
     if (!object.is_object()) return ctx.expected(at, "an object", object);
     bool ok = true;
+    // One pointer an object, each key pushed and popped: a copy of the path for every field costs
+    // more than reading most fields.
+    JsonPointer p = at;
     for (const auto& [key, value] : object.items()) {
+        p.push_back(key);
         const Field* f = find(key);
         if (!f) {
             std::string known;
             for (const Field& k : fields_) known += (known.empty() ? "" : ", ") + k.name;
-            ctx.fail(at / key, "unknown field \"" + key + "\" of " + std::string(ownerName) +
-                                   (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
+            ctx.fail(p, "unknown field \"" + key + "\" of " + std::string(ownerName) +
+                            (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
             ok = false;
-            continue;
+        } else {
+            ok = f->read(owner, value, ctx, p) && ok;
         }
-        ok = f->read(owner, value, ctx, at / key) && ok;
+        p.pop_back();
     }
     return ok;
 }

@@ -236,9 +236,12 @@ struct FieldCodec<std::vector<T>> {
         std::vector<T> items;
         items.reserve(j.size());
         bool ok = true;
+        JsonPointer p = at;
         for (size_t i = 0; i < j.size(); ++i) {
             T item{};
-            ok = FieldCodec<T>::read(j[i], item, ctx, at / i) && ok;
+            p.push_back(std::to_string(i));
+            ok = FieldCodec<T>::read(j[i], item, ctx, p) && ok;
+            p.pop_back();
             items.push_back(std::move(item));
         }
         if (ok) out = std::move(items);

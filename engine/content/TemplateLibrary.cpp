@@ -39,8 +39,15 @@ public:
             ctx_.fail(at, "nodes nest deeper than " + std::to_string(kMaxDepth) + " levels");
             return n;
         }
+        // One pointer a node, each key pushed and popped: copying the path for every key and
+        // item costs more than the rest of the shaping.
+        JsonPointer p = at;
         for (auto&& [key, v] : j.items()) {
-            const JsonPointer p = at / key;
+            p.push_back(key);
+            struct Pop {
+                JsonPointer& p;
+                ~Pop() { p.pop_back(); }
+            } pop{p};
             if (key == "name")
                 n.name = read<std::string>(v, p);
             else if (key == "tag")
@@ -65,13 +72,21 @@ public:
                     ctx_.expected(p, "an array of components", v);
                     continue;
                 }
-                for (size_t i = 0; i < v.size(); ++i) n.components.push_back(component(v[i], p / i));
+                for (size_t i = 0; i < v.size(); ++i) {
+                    p.push_back(std::to_string(i));
+                    n.components.push_back(component(v[i], p));
+                    p.pop_back();
+                }
             } else if (key == "children") {
                 if (!v.is_array()) {
                     ctx_.expected(p, "an array of nodes", v);
                     continue;
                 }
-                for (size_t i = 0; i < v.size(); ++i) n.children.push_back(node(v[i], p / i, depth + 1));
+                for (size_t i = 0; i < v.size(); ++i) {
+                    p.push_back(std::to_string(i));
+                    n.children.push_back(node(v[i], p, depth + 1));
+                    p.pop_back();
+                }
             } else {
                 ctx_.fail(p, "unknown key \"" + key + "\" (a node has " + std::string(kNodeKeys) + ")");
             }
@@ -96,8 +111,13 @@ private:
             ctx_.expected(at, "an object (a component)", j);
             return c;
         }
+        JsonPointer p = at;
         for (auto&& [key, v] : j.items()) {
-            const JsonPointer p = at / key;
+            p.push_back(key);
+            struct Pop {
+                JsonPointer& p;
+                ~Pop() { p.pop_back(); }
+            } pop{p};
             if (key == "type") {
                 if (v.is_string() && !v.get_ref<const std::string&>().empty())
                     c.type = v.get<std::string>();
