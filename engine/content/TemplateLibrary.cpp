@@ -449,13 +449,20 @@ public:
         back_ = order_.size();
     }
 
-    // The next job's index, or nothing once no job is left for this kind of thread.
+    // The next job's index, or nothing once no job is left for this kind of thread. While a leading
+    // job runs, the large ones wait if small ones are left: what the leading ones include whole
+    // (the largest files, often) then need no build of their own.
     std::optional<size_t> take(bool takesLarge) {
         const std::lock_guard lock(mutex_);
         if (front_ == back_) return std::nullopt;
-        if (takesLarge) return order_[front_++];
-        if (back_ - 1 < leading_ || sizes_[order_[back_ - 1]] >= kLargeFileBytes) return std::nullopt;
+        const bool smallLeft = back_ - 1 >= leading_ && sizes_[order_[back_ - 1]] < kLargeFileBytes;
+        if (takesLarge && (front_ < leading_ || leadingDone_ == leading_ || !smallLeft)) return order_[front_++];
+        if (!smallLeft) return std::nullopt;
         return order_[--back_];
+    }
+    void done(size_t job) {
+        const std::lock_guard lock(mutex_);
+        if (job < leading_) ++leadingDone_;
     }
     void stop() {
         const std::lock_guard lock(mutex_);
@@ -469,6 +476,7 @@ private:
     std::mutex mutex_;
     size_t front_ = 0;
     size_t back_ = 0;
+    size_t leadingDone_ = 0;
 };
 
 // The templates a check reads: those resident when it starts, and the files, each read once while
@@ -618,6 +626,7 @@ std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const 
                 if (!failure) failure = std::current_exception();
                 queue.stop();
             }
+            queue.done(*job);
         }
     };
     const unsigned workers = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), kMaxCheckWorkers,
