@@ -30,7 +30,7 @@ public:
 
     TemplateNode node(Json& j, const JsonPointer& at, int depth) {
         TemplateNode n;
-        n.at = at;
+        n.at = TemplateAt(text_);
         if (!j.is_object()) {
             ctx_.expected(at, "an object (a node)", j);
             return n;
@@ -43,11 +43,7 @@ public:
         // item costs more than the rest of the shaping.
         JsonPointer p = at;
         for (auto&& [key, v] : j.items()) {
-            p.push_back(key);
-            struct Pop {
-                JsonPointer& p;
-                ~Pop() { p.pop_back(); }
-            } pop{p};
+            const Step step(*this, p, key);
             if (key == "name")
                 n.name = read<std::string>(v, p);
             else if (key == "tag")
@@ -73,9 +69,8 @@ public:
                     continue;
                 }
                 for (size_t i = 0; i < v.size(); ++i) {
-                    p.push_back(std::to_string(i));
+                    const Step item(*this, p, std::to_string(i));
                     n.components.push_back(component(v[i], p));
-                    p.pop_back();
                 }
             } else if (key == "children") {
                 if (!v.is_array()) {
@@ -83,9 +78,8 @@ public:
                     continue;
                 }
                 for (size_t i = 0; i < v.size(); ++i) {
-                    p.push_back(std::to_string(i));
+                    const Step item(*this, p, std::to_string(i));
                     n.children.push_back(node(v[i], p, depth + 1));
-                    p.pop_back();
                 }
             } else {
                 ctx_.fail(p, "unknown key \"" + key + "\" (a node has " + std::string(kNodeKeys) + ")");
@@ -97,6 +91,36 @@ public:
     std::vector<ContentIssue>& issues() { return ctx_.issues; }
 
 private:
+    // One step down: onto the pointer and, escaped, onto its text; both undone when it ends.
+    class Step {
+    public:
+        Step(TemplateParser& parser, JsonPointer& at, const std::string& token)
+            : parser_(parser), at_(at), mark_(parser.text_.size()) {
+            at_.push_back(token);
+            std::string& text = parser.text_;
+            text += '/';
+            for (char ch : token) {
+                if (ch == '~')
+                    text += "~0";
+                else if (ch == '/')
+                    text += "~1";
+                else
+                    text += ch;
+            }
+        }
+        ~Step() {
+            at_.pop_back();
+            parser_.text_.resize(mark_);
+        }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        TemplateParser& parser_;
+        JsonPointer& at_;
+        size_t mark_;
+    };
+
     template <class T>
     std::optional<T> read(const Json& v, const JsonPointer& at) {
         T value{};
@@ -106,18 +130,14 @@ private:
 
     TemplateComponent component(Json& j, const JsonPointer& at) {
         TemplateComponent c;
-        c.at = at;
+        c.at = TemplateAt(text_);
         if (!j.is_object()) {
             ctx_.expected(at, "an object (a component)", j);
             return c;
         }
         JsonPointer p = at;
         for (auto&& [key, v] : j.items()) {
-            p.push_back(key);
-            struct Pop {
-                JsonPointer& p;
-                ~Pop() { p.pop_back(); }
-            } pop{p};
+            const Step step(*this, p, key);
             if (key == "type") {
                 if (v.is_string() && !v.get_ref<const std::string&>().empty())
                     c.type = v.get<std::string>();
@@ -139,6 +159,7 @@ private:
     }
 
     FieldContext ctx_;
+    std::string text_;  // the current pointer's text
 };
 
 // nlohmann's messages start with an internal id in brackets.

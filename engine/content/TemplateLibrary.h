@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/content/AssetRegistry.h"
@@ -21,11 +22,30 @@ class Engine;
 class GameObject;
 class Transform;
 
+// Where a node or component sits in its file. Kept as the pointer's text: one allocation where a
+// pointer holds one a step, and a large template has thousands of them.
+class TemplateAt {
+public:
+    TemplateAt() = default;
+    TemplateAt(const JsonPointer& at) : text_(at.to_string()) {}
+    explicit TemplateAt(std::string text) : text_(std::move(text)) {}
+
+    JsonPointer pointer() const { return JsonPointer(text_); }
+    const std::string& to_string() const { return text_; }
+    template <class Key>
+    JsonPointer operator/(Key&& key) const {
+        return pointer() / std::forward<Key>(key);
+    }
+
+private:
+    std::string text_;
+};
+
 struct TemplateComponent {
     std::string type;
     bool enabled = true;
     Json fields = Json::object();
-    JsonPointer at;
+    TemplateAt at;
 };
 
 // One node of a template as written. A node with `include` instantiates that template and
@@ -41,7 +61,7 @@ struct TemplateNode {
     std::string include;
     std::vector<TemplateComponent> components;
     std::vector<TemplateNode> children;
-    JsonPointer at;
+    TemplateAt at;
 };
 
 struct Template {
