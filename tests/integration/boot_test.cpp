@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/content/ContentError.h"
@@ -209,6 +210,49 @@ TEST_F(Boot, TheContentCheckRunsAgainOnlyWhenTheContentChanged) {
     // Without a stamp at all the check always runs.
     rs::Engine engine;
     EXPECT_THROW(GameContent(engine).load(content), rs::ContentError);
+}
+
+}  // namespace
+
+namespace {
+
+// A large file the boot scene includes whole is checked once, inside the scene that includes it;
+// broken, it still stops the boot with its own file and field, and no stamp is left.
+TEST_F(Boot, ABrokenFileAScenesIncludesStopsTheBootWithItsFileAndField) {
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::copy(GameContent::defaultFolder(), content, std::filesystem::copy_options::recursive);
+    const std::filesystem::path endPlace = content / "endings" / "EndPlace.json";
+    Json place = Json::parse(std::ifstream(endPlace), nullptr, true, true);
+    // The first number among the fields of its components, made a string.
+    std::string field;
+    std::function<void(Json&)> spoil = [&](Json& node) {
+        if (node.contains("components"))
+            for (Json& c : node["components"])
+                if (c.contains("fields"))
+                    for (auto&& [key, value] : c["fields"].items())
+                        if (field.empty() && value.is_number()) {
+                            field = key;
+                            value = "oops";
+                        }
+        if (node.contains("children"))
+            for (Json& child : node["children"])
+                if (field.empty()) spoil(child);
+    };
+    spoil(place);
+    ASSERT_FALSE(field.empty()) << "EndPlace has no number field to spoil";
+    std::ofstream(endPlace, std::ios::trunc) << place.dump(1);
+
+    const std::filesystem::path stamp = dir / "prefs.db.content-check";
+    rs::Engine engine;
+    try {
+        GameContent(engine).load(content, stamp);
+        ADD_FAILURE() << "a broken included file passed the boot's check";
+    } catch (const rs::ContentError& e) {
+        EXPECT_EQ(e.issues().front().file, endPlace.string()) << e.what();
+        EXPECT_NE(e.issues().front().pointer.find(field), std::string::npos) << e.what();
+        EXPECT_NE(e.issues().front().message.find("expected"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(stamp)) << "a failed check leaves no stamp";
 }
 
 }  // namespace
