@@ -1,6 +1,8 @@
 #include "engine/render/Shader.h"
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -9,9 +11,12 @@ namespace {
 
 std::atomic<uint64_t> g_nextShaderId{1};
 
+// Content is checked on several threads, and reading a material names its properties: the table is
+// locked, and names never move once given out.
 struct PropertyRegistry {
+    std::mutex mutex;
     std::unordered_map<std::string, int> ids;
-    std::vector<std::string> names;
+    std::deque<std::string> names;
 };
 PropertyRegistry& registry() {
     static PropertyRegistry r;
@@ -64,6 +69,7 @@ const ShaderValue* Shader::findDefault(int property) const {
 
 int Shader::propertyToId(std::string_view name) {
     PropertyRegistry& r = registry();
+    const std::lock_guard lock(r.mutex);
     auto it = r.ids.find(std::string(name));
     if (it != r.ids.end()) return it->second;
     const int id = static_cast<int>(r.names.size());
@@ -74,7 +80,8 @@ int Shader::propertyToId(std::string_view name) {
 
 const std::string& Shader::propertyName(int id) {
     static const std::string none;
-    const PropertyRegistry& r = registry();
+    PropertyRegistry& r = registry();
+    const std::lock_guard lock(r.mutex);
     return id >= 0 && static_cast<size_t>(id) < r.names.size() ? r.names[id] : none;
 }
 
