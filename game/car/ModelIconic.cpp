@@ -38,9 +38,6 @@ void ModelIconic::Enable(bool isOn) {
 }
 
 void ModelIconic::buildModel(size_t humanIndex) {
-    rs::GameObject* place = models[humanIndex].get();
-    if (!place || place->transform().childCount() > 0) return;
-    const GameContent* content = engine().findSystem<GameContent>();
-    if (!content || humanIndex >= content->registry().theBoys.size()) return;
-    content->instantiate(content->registry().theBoys[humanIndex], &place->transform());
+    if (const GameContent* content = engine().findSystem<GameContent>())
+        content->buildCharacterIn(models[humanIndex].get(), humanIndex);
 }

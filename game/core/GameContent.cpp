@@ -140,6 +140,11 @@ std::string GameContent::checkerIdentity() const {
     return id;
 }
 
+void GameContent::buildCharacterIn(rs::GameObject* place, size_t humanIndex) const {
+    if (!place || place->transform().childCount() > 0 || humanIndex >= registry().theBoys.size()) return;
+    instantiate(registry().theBoys[humanIndex], &place->transform());
+}
+
 rs::GameObject& GameContent::instantiate(const std::string& name, rs::Transform* parent) const {
     // A build may build more from its awakes; what it read is let go only once the outermost is done.
     ++building_;

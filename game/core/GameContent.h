@@ -34,6 +34,8 @@ public:
     // A level, a scene, a screen and the scenes' one-off parts are built once: their parsed form
     // is not kept after.
     rs::GameObject& instantiate(const std::string& name, rs::Transform* parent = nullptr) const;
+    // Builds the model of character `humanIndex` (by HumanType) inside `place`, unless it holds one.
+    void buildCharacterIn(rs::GameObject* place, size_t humanIndex) const;
 
     struct Registry {
         std::vector<std::string> screens;

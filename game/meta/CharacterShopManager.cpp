@@ -57,11 +57,8 @@ void CharacterShopManager::LoadHuman(HumanType humanType) {
 }
 
 void CharacterShopManager::buildModel(size_t humanIndex) {
-    rs::GameObject* place = humanModelObjectList[humanIndex].get();
-    if (!place || place->transform().childCount() > 0) return;
-    const GameContent* content = engine().findSystem<GameContent>();
-    if (!content || humanIndex >= content->registry().theBoys.size()) return;
-    content->instantiate(content->registry().theBoys[humanIndex], &place->transform());
+    if (const GameContent* content = engine().findSystem<GameContent>())
+        content->buildCharacterIn(humanModelObjectList[humanIndex].get(), humanIndex);
 }
 
 int CharacterShopManager::ShownHuman() const {
