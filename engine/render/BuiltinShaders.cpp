@@ -8,15 +8,32 @@
 namespace rs {
 namespace {
 
-const char* kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-uniform mat4 rs_Model;
-uniform mat4 rs_ViewProj;
-uniform mat3 rs_NormalMatrix;
-uniform vec4 _MainTex_ST;
+// Every mesh vertex stage starts the same: the vertex layout and the renderer's matrices.
+#define RS_VERTEX_HEAD \
+    "#version 300 es\n" \
+    "layout(location = 0) in vec3 a_position;\n" \
+    "layout(location = 1) in vec3 a_normal;\n" \
+    "layout(location = 2) in vec2 a_uv;\n" \
+    "layout(location = 3) in vec4 a_color;\n" \
+    "uniform mat4 rs_Model;\n" \
+    "uniform mat4 rs_ViewProj;\n" \
+    "uniform mat3 rs_NormalMatrix;\n"
+
+// The lit stages add the light and the tint a vertex takes from it and its colours.
+#define RS_LIT_HEAD \
+    RS_VERTEX_HEAD \
+    "uniform vec4 _Color;\n" \
+    "uniform vec3 rs_LightDir;\n" \
+    "uniform vec3 rs_LightColor;\n" \
+    "uniform vec3 rs_Ambient;\n" \
+    "out vec4 v_tint;\n" \
+    "vec4 litTint() {\n" \
+    "    float diffuse = max(dot(normalize(rs_NormalMatrix * a_normal), -rs_LightDir), 0.0);\n" \
+    "    vec4 albedo = _Color * a_color;\n" \
+    "    return vec4(albedo.rgb * (rs_Ambient + rs_LightColor * diffuse), albedo.a);\n" \
+    "}\n"
+
+const char* kMeshVertex = RS_VERTEX_HEAD R"(uniform vec4 _MainTex_ST;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
@@ -32,25 +49,10 @@ void main() {
 // the few smooth shapes close to it; each pixel is left a texture fetch and a multiply, which on a
 // software rasteriser is most of the frame. Without a "_MainTex" (most of the world is coloured,
 // not textured) the untextured form drops the fetch as well.
-const char* kLitVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-uniform mat4 rs_Model;
-uniform mat4 rs_ViewProj;
-uniform mat3 rs_NormalMatrix;
-uniform vec4 _MainTex_ST;
-uniform vec4 _Color;
-uniform vec3 rs_LightDir;
-uniform vec3 rs_LightColor;
-uniform vec3 rs_Ambient;
+const char* kLitVertex = RS_LIT_HEAD R"(uniform vec4 _MainTex_ST;
 out vec2 v_uv;
-out vec4 v_tint;
 void main() {
-    float diffuse = max(dot(normalize(rs_NormalMatrix * a_normal), -rs_LightDir), 0.0);
-    vec4 albedo = _Color * a_color;
-    v_tint = vec4(albedo.rgb * (rs_Ambient + rs_LightColor * diffuse), albedo.a);
+    v_tint = litTint();
     v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
     gl_Position = rs_ViewProj * (rs_Model * vec4(a_position, 1.0));
 }
@@ -73,24 +75,9 @@ void main() {
 
 // A lit tread: bands across the mesh's length that run at "_Float2" bands a second (0 stands
 // still), darker between the bands, for belts and tracks.
-const char* kTreadVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-uniform mat4 rs_Model;
-uniform mat4 rs_ViewProj;
-uniform mat3 rs_NormalMatrix;
-uniform vec4 _Color;
-uniform vec3 rs_LightDir;
-uniform vec3 rs_LightColor;
-uniform vec3 rs_Ambient;
-out float v_along;
-out vec4 v_tint;
+const char* kTreadVertex = RS_LIT_HEAD R"(out float v_along;
 void main() {
-    float diffuse = max(dot(normalize(rs_NormalMatrix * a_normal), -rs_LightDir), 0.0);
-    vec4 albedo = _Color * a_color;
-    v_tint = vec4(albedo.rgb * (rs_Ambient + rs_LightColor * diffuse), albedo.a);
+    v_tint = litTint();
     v_along = a_position.z + a_position.y;
     gl_Position = rs_ViewProj * (rs_Model * vec4(a_position, 1.0));
 }
@@ -146,15 +133,7 @@ void main() {
 // "_GlobalCarDirt" (-0.024 clean, 0.482 fully dirty) grows brown speckles over it; "_Decal" lies on
 // top where "_DecalOn" is 1; "_glitter_strength" adds twinkling sparkles, "_Shiny" a highlight
 // pulse and "_Emit_color" light of its own. Lit like "Lit", with a soft gloss.
-const char* kCarVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-uniform mat4 rs_Model;
-uniform mat4 rs_ViewProj;
-uniform mat3 rs_NormalMatrix;
-uniform vec4 _MainTex_ST;
+const char* kCarVertex = RS_VERTEX_HEAD R"(uniform vec4 _MainTex_ST;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
