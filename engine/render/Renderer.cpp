@@ -90,8 +90,13 @@ std::vector<Renderer::DrawItem> Renderer::collect(const Camera& camera) {
     std::vector<DrawItem> items;
     auto add = [&](const Mesh& mesh, const Material& material, int submesh, const Mat4& model) {
         const Vec3 centre = Vec3(model * Vec4(mesh.boundsCenter(), 1.0f));
-        if (!frustum.sees(centre, mesh.boundsRadius() * maxScale(model))) return;
-        items.push_back({&mesh, submesh, &material, model, material.renderQueue(), glm::dot(centre - eye, forward)});
+        const float radius = mesh.boundsRadius() * maxScale(model);
+        if (!frustum.sees(centre, radius)) return;
+        const int queue = material.renderQueue();
+        // Opaque things sort by the far side of their bounds: a wide ground whose middle is near
+        // the camera would otherwise go first and be shaded under the road drawn over it.
+        const float depth = glm::dot(centre - eye, forward) + (queue < kTransparentQueue ? radius : 0.0f);
+        items.push_back({&mesh, submesh, &material, model, queue, depth});
     };
     for (MeshRenderer* r : meshRenderers_) {
         if (!r->mesh || !camera.seesLayer(r->gameObject().layer())) continue;

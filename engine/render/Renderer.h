@@ -62,7 +62,7 @@ public:
         const Material* material;
         Mat4 model;
         int queue;
-        float depth;  // distance along the camera's view direction
+        float depth;  // along the camera's view direction: opaque to the far side of the bounds, else the middle
     };
     // What `camera` would draw this frame, sorted for submission.
     std::vector<DrawItem> collect(const Camera& camera);

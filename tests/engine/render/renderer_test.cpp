@@ -53,6 +53,18 @@ TEST_F(RendererTest, OpaqueFrontToBackThenTransparentBackToFront) {
     EXPECT_EQ(device().stats().passes, 1);
 }
 
+TEST_F(RendererTest, AWideOpaqueThingGoesAfterTheSmallOnesOverIt) {
+    // A ground plane reaching from behind the camera far ahead: its middle is nearer than the
+    // boxes standing on it, yet they hide most of it and must be drawn first.
+    MeshRenderer& ground = add("ground", {0, -1, 2}, "Lit");
+    ground.transform().setLocalScale({200, 0.1f, 200});
+    add("boxAhead", {0, 0, 6}, "Lit");
+    add("boxFar", {0, 0, 40}, "Lit");
+    add("glass", {0, 0, 3}, "Transparent");
+    engine.tick(1.0 / 60.0);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"boxAhead", "boxFar", "ground", "glass"}));
+}
+
 TEST_F(RendererTest, QueueOverridesDepth) {
     MeshRenderer& late = add("lateOpaque", {0, 0, 1}, "Lit");
     late.sharedMaterial()->renderQueueOverride = kOpaqueQueue + 100;
