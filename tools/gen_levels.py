@@ -289,7 +289,8 @@ def road(length):
                                   [shape("Box", (0.14, 0.02, DASH_LEN), LINE)]))
                 z += DASH_LEN + DASH_GAP
                 d += 1
-        pieces.append(node(f"Piece{i:02d}", (0, 0, (z0 + z1) / 2), children=parts))
+        # A piece never changes once laid: its dozen shapes draw as one.
+        pieces.append(node(f"Piece{i:02d}", (0, 0, (z0 + z1) / 2), [comp("StaticBatch")], children=parts))
     return pieces
 
 
@@ -319,7 +320,7 @@ def props(length, rnd, sandy):
                 kind = rnd.random()
                 s = rnd.uniform(0.8, 1.35)
                 if kind < 0.6:
-                    out.append(node(f"Tree{count}", (x, 0, pz), scale=(s, s, s), children=[
+                    out.append(node(f"Tree{count}", (x, 0, pz), [comp("StaticBatch")], scale=(s, s, s), children=[
                         node("Trunk", (0, 0.6, 0), [shape("Cylinder", (0.35, 1.2, 0.35), "#8B5A36", segments=6)]),
                         node("Crown", (0, 2.0, 0), [shape("Cone", (2.0, 2.8, 2.0), crown if rnd.random() < 0.5 else crown2,
                                                           segments=7)]),

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -62,6 +63,7 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     r.registerComponent<rs::Camera>("Camera");
     r.registerComponent<rs::Light>("Light");
     r.registerComponent<rs::ShapeRenderer>("ShapeRenderer");
+    r.registerComponent<rs::StaticBatch>("StaticBatch");
     r.registerComponent<rs::Animator>("Animator");
     // Game shell
     r.registerComponent<DataManager>("DataManager");

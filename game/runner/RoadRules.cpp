@@ -16,7 +16,7 @@ constexpr float kRowDepth = 3.0f;    // hazards closer than this along the road 
 constexpr float kMinHazardHalfWidth = 0.25f;
 constexpr float kPadDepth = 1.0f;   // a pad's own parts stand within this of it
 
-const std::set<std::string> kLooksOnly = {"ShapeRenderer", "BlockText"};
+const std::set<std::string> kLooksOnly = {"ShapeRenderer", "BlockText", "StaticBatch"};
 const std::set<std::string> kHazards = {"Bomb", "Shit", "FuckingHammer", "Wallllllllllllllll", "Zombies",
                                         "FatMan", "RollingBall"};
 const char* const kWall = "Wallllllllllllllll";
