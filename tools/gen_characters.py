@@ -97,8 +97,9 @@ def figure(name, look, b, comps=None):
     h = b["head"]
     head_parts = [
         shape("Skull", "Sphere", [h, h * 1.08, h], look["skin"], pos=[0, h * 0.62, 0], segments=14),
-        shape("EyeL", "Sphere", [0.045] * 3, look.get("eyes", BLACK), pos=[-0.06, h * 0.7, h * 0.44]),
-        shape("EyeR", "Sphere", [0.045] * 3, look.get("eyes", BLACK), pos=[0.06, h * 0.7, h * 0.44]),
+        # Eyes are a few pixels across even close up: a coarse sphere reads the same.
+        shape("EyeL", "Sphere", [0.045] * 3, look.get("eyes", BLACK), pos=[-0.06, h * 0.7, h * 0.44], segments=6),
+        shape("EyeR", "Sphere", [0.045] * 3, look.get("eyes", BLACK), pos=[0.06, h * 0.7, h * 0.44], segments=6),
         shape("Neck", "Cylinder", [h * 0.42, 0.1, h * 0.42], look["skin"], pos=[0, 0.03, 0], segments=8),
     ] + look.get("head_extra", [])
     torso_parts = [

@@ -128,7 +128,8 @@ def formula():
         ]))
         lights.append(f"Formula/Lights/Light{i}")
     bulbs = [node(f"Bulb{i}", (math.sin(i * math.pi / 8) * 3.7, 0.22, PLATFORM_Z + math.cos(i * math.pi / 8) * 3.7),
-                  [shape("Sphere", (0.22, 0.22, 0.22), ["#FFEB3B", "#FF4081", "#40C4FF"][i % 3], "Unlit")])
+                  [shape("Sphere", (0.22, 0.22, 0.22), ["#FFEB3B", "#FF4081", "#40C4FF"][i % 3], "Unlit",
+                         segments=6)])
              for i in range(16)]
     # The places are filled in order: the first ones (as many as there are girls) spread over the
     # riser, the spare ones between them.
