@@ -173,6 +173,7 @@ int runPreview(const Options& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Window> window;
     try {
         installGame(engine, settings);
+        engine.system<GameContent>().awaitCheck();
         WindowOptions wo;
         wo.offscreen = true;
         window = std::make_unique<Window>(engine, wo);

@@ -24,6 +24,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameContent.h"
 #include "game/endings/LevelLog.h"
 #include "game/runner/Autoplayer.h"
 
@@ -188,6 +189,12 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
             frames = runDrawn(engine, options, !windowed, err, failed);
         else
             frames = runHeadless(engine, options);
+        // A run that ended before its first frame still honours the content check.
+        engine.system<GameContent>().awaitCheck();
+    } catch (const ContentRefused& e) {
+        // The game never got past its start: as when the content cannot load, nothing is saved.
+        for (const ContentIssue& issue : e.issues()) err << "roadsmith: content: " << issue.text() << "\n";
+        return kExitFailure;
     } catch (const std::exception& e) {
         err << "roadsmith: the game stopped on an error: " << e.what() << "\n";
         return saveAfterError(err);

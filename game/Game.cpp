@@ -30,8 +30,10 @@ void registerScene(rs::Engine& engine, int index, const char* name) {
             const std::vector<rs::Transform*> roots = holder.transform().children();
             for (rs::Transform* t : roots) t->setParent(nullptr, true);
             e.destroyImmediate(holder);
+        } catch (const ContentRefused&) {
+            throw;  // the check's own report ends the start
         } catch (const rs::ContentError& error) {
-            // Content was checked at load; a scene that still cannot be built ends the run.
+            // Content passed the check; a scene that still cannot be built ends the run.
             for (const rs::ContentIssue& issue : error.issues()) rs::log::error("content: " + issue.text());
             e.requestQuit();
         }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "engine/core/Engine.h"
 #include "engine/storage/Json.h"
@@ -452,21 +453,27 @@ namespace {
 // At most this many templates are checked at once, each by its own thread; only the first few of
 // them take large files. A thread's heap keeps the pages of the largest file it held, so the check
 // holds about that many large files' worth while the small ones (most of the files, little of the
-// time) go alongside.
+// time) go alongside. One of the large-file threads is mostly busy with a leading scene.
 constexpr unsigned kMaxCheckWorkers = 8;
-constexpr unsigned kLargeFileWorkers = 4;
+constexpr unsigned kLargeFileWorkers = 5;
 constexpr std::uintmax_t kLargeFileBytes = 24 * 1024;
 
 // Hands out the jobs: the large ones largest first, so that no big file starts last and keeps the
 // others waiting, and the small ones smallest first to the threads that take no large one.
 class CheckQueue {
 public:
-    // The first `leading` jobs go before the others, whatever their size.
-    CheckQueue(std::vector<std::uintmax_t> sizes, size_t leading)
+    // The first `leading` jobs go before the others, whatever their size. The large jobs marked
+    // `late` (what the leading ones include) go after the other large ones: by then a leading
+    // build has most likely passed them, and a thread that built one again would do it for nothing.
+    CheckQueue(std::vector<std::uintmax_t> sizes, size_t leading, const std::vector<bool>& late)
         : sizes_(std::move(sizes)), order_(sizes_.size()), leading_(leading) {
         for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        const auto rank = [&](size_t job) {
+            const bool large = sizes_[job] >= kLargeFileBytes;
+            return std::tuple(large, large && !late[job], sizes_[job]);
+        };
         std::stable_sort(order_.begin() + static_cast<long>(leading), order_.end(),
-                         [&](size_t a, size_t b) { return sizes_[a] > sizes_[b]; });
+                         [&](size_t a, size_t b) { return rank(a) > rank(b); });
         back_ = order_.size();
     }
 
@@ -596,9 +603,18 @@ std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const 
         jobs.push_back({name});
         sizes.push_back(ec ? 0 : size);
     }
+    // What the resident templates include, named in their nodes.
+    std::set<std::string, std::less<>> included;
+    const std::function<void(const TemplateNode&)> includes = [&](const TemplateNode& n) {
+        if (!n.include.empty()) included.insert(n.include);
+        for (const TemplateNode& child : n.children) includes(child);
+    };
+    for (const auto& [name, t] : templates_) includes(t.root);
+    std::vector<bool> late;
+    for (const Job& job : jobs) late.push_back(included.count(job.name) != 0);
     CheckReads reads(std::move(resident), unread_);
     // What is resident first: it is what the game builds first, and it includes most.
-    CheckQueue queue(std::move(sizes), residentNames.size());
+    CheckQueue queue(std::move(sizes), residentNames.size(), late);
 
     std::vector<std::vector<ContentIssue>> found(jobs.size());
     std::mutex visiting;

@@ -114,19 +114,63 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
 }
 
 void GameContent::load(const std::filesystem::path& folder, const std::filesystem::path& checkStamp) {
-    loadAnimators(folder, assets_);
-    loadInto(folder, templates_, registry_);
-    // Every template is checked before the game runs: a bad field stops the boot with its file and
-    // pointer instead of failing later inside a frame. Unchanged content passed it already.
+    // Every template is checked before the game shows a frame: a bad field stops the boot with its
+    // file and pointer instead of failing later inside a frame. Unchanged content passed it already.
     const std::string identity = checkStamp.empty() ? std::string() : checkerIdentity();
     const std::string version = identity.empty() ? std::string() : rs::contentVersion(folder, identity);
-    const rs::CheckStamp stamp(checkStamp);
-    if (version.empty() || !stamp.matches(version)) {
-        if (std::vector<rs::ContentIssue> issues = templates_.check(); !issues.empty())
-            throw rs::ContentError(std::move(issues));
-        if (!version.empty()) stamp.record(version);
+    if (version.empty() || !rs::CheckStamp(checkStamp).matches(version)) {
+        // The check reads a library of its own (its own templates and assets) on its own threads,
+        // so nothing the boot reads, builds or releases meanwhile is shared with it. The component
+        // types are shared: nothing changes them after construction. Started first, it goes
+        // alongside the boot's own reading below, with a copy of the named assets made so far.
+        checkedVersion_ = version;
+        checkStamp_ = checkStamp;
+        check_ = std::async(std::launch::async, [folder, &components = components_, assets = assets_]() mutable {
+            return checkTemplates(folder, components, std::move(assets));
+        });
     }
+    loadAnimators(folder, assets_);
+    loadInto(folder, templates_, registry_);
     loaded_ = true;
+}
+
+GameContent::~GameContent() {
+    // The check reads the component types: it ends before they go, however the run ended.
+    if (check_.valid()) check_.wait();
+}
+
+void GameContent::awaitCheck() const {
+    if (check_.valid()) {
+        refused_ = check_.get();
+        if (refused_.empty()) rs::CheckStamp(checkStamp_).record(checkedVersion_);
+    }
+    if (!refused_.empty()) throw ContentRefused(refused_);
+}
+
+void GameContent::onStage(rs::FrameStage stage) {
+    if (stage == rs::FrameStage::PreRender) awaitCheck();
+}
+
+// What the boot's check reads: every template folder, the animators the templates name, and the
+// scenes read first, as the boot's own library holds them, so their builds lead the check.
+std::vector<rs::ContentIssue> GameContent::checkTemplates(const std::filesystem::path& folder,
+                                                          const rs::ComponentRegistry& components,
+                                                          rs::AssetRegistry assets) {
+    rs::TemplateLibrary templates(components, &assets);
+    try {
+        // A check looks assets up by name and makes none: the animators need only their names,
+        // those loadAnimators gives them (the boot reads them whole, and refuses one it cannot).
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "anims", ec))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                assets.addLazy<rs::AnimatorController>(entry.path().stem().string(), [] { return nullptr; });
+        for (const char* sub : kTemplateFolders)
+            if (std::filesystem::is_directory(folder / sub)) templates.addDirectoryUnread(folder / sub);
+        for (const char* scene : kRequiredScenes) templates.find(scene);
+    } catch (const rs::ContentError& e) {
+        return e.issues();
+    }
+    return templates.check();
 }
 
 std::string GameContent::checkerIdentity() const {
@@ -152,7 +196,15 @@ rs::GameObject& GameContent::instantiate(const std::string& name, rs::Transform*
         const GameContent& c;
         ~Done() { --c.building_; }
     } done{*this};
-    rs::GameObject& made = templates_.instantiate(name, parent);
+    rs::GameObject* built = nullptr;
+    try {
+        built = &templates_.instantiate(name, parent);
+    } catch (const rs::ContentError&) {
+        // Built before the check's verdict: the check's report names every problem, this among them.
+        awaitCheck();
+        throw;
+    }
+    rs::GameObject& made = *built;
     if (building_ > 1) return made;
     auto listed = [](const auto& list, const std::string& n) { return std::find(std::begin(list), std::end(list), n) != std::end(list); };
     if (listed(registry_.levels, name)) templates_.release(name);

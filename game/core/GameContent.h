@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,20 +10,32 @@
 #include "engine/content/TemplateLibrary.h"
 #include "engine/core/Engine.h"
 
+// The content check's verdict when it found problems: every one of them, by file and pointer.
+class ContentRefused : public rs::ContentError {
+public:
+    using rs::ContentError::ContentError;
+};
+
 // The authored content: every template under content/, the component types it may name, the
 // named assets it refers to, and the registry lists (screens, levels, cars).
 class GameContent : public rs::EngineSystem {
 public:
     explicit GameContent(rs::Engine& engine);
+    ~GameContent() override;
 
     // The content folder: $ROADSMITH_CONTENT, else the source tree's content/.
     static std::filesystem::path defaultFolder();
 
     // Loads every template and the registry lists; throws rs::ContentError naming file and field.
     // Every template is checked too, unless `checkStamp` names a stamp recording that this very
-    // content (and this very program) passed the check before; a pass is recorded there.
+    // content (and this very program) passed the check before. The check runs on threads of its
+    // own while the caller goes on; awaitCheck() gives its verdict, and records a pass in the stamp.
     void load(const std::filesystem::path& folder, const std::filesystem::path& checkStamp = {});
     bool loaded() const { return loaded_; }
+    // Waits for the check load() started, if it has not ended; throws ContentRefused naming every
+    // problem it found (again on every call). The first frame waits here before anything is drawn.
+    void awaitCheck() const;
+    void onStage(rs::FrameStage stage) override;
     // Every problem in the content folder, without instantiating anything.
     static std::vector<rs::ContentIssue> check(const std::filesystem::path& folder);
 
@@ -54,6 +67,9 @@ public:
 
 private:
     static void loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry);
+    static std::vector<rs::ContentIssue> checkTemplates(const std::filesystem::path& folder,
+                                                        const rs::ComponentRegistry& components,
+                                                        rs::AssetRegistry assets);
 
     rs::ComponentRegistry components_;
     rs::AssetRegistry assets_;
@@ -61,6 +77,11 @@ private:
     Registry registry_;
     bool loaded_ = false;
     mutable int building_ = 0;  // nested instantiate calls under way
+    // The check under way, and what a pass records where; its problems once it has ended.
+    mutable std::future<std::vector<rs::ContentIssue>> check_;
+    std::string checkedVersion_;
+    std::filesystem::path checkStamp_;
+    mutable std::vector<rs::ContentIssue> refused_;
 };
 
 // Loads anims/*.json into `assets` as animator controllers; throws rs::ContentError.

@@ -258,3 +258,36 @@ TEST_F(RunSafety, ABrokenTemplateIsRefusedEvenAfterAGoodStartLeftItsStamp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start goes on while the content is checked; a one-frame run still waits for the verdict,
+// reports the check's problems (not only the boot scene's own) and leaves neither stamp nor record.
+TEST_F(RunSafety, AOneFrameRunOnBrokenContentReportsTheChecksVerdictAndKeepsNothing) {
+    const fs::path content = dir_ / "content";
+    fs::copy(GameContent::defaultFolder(), content, fs::copy_options::recursive);
+    const fs::path part = content / "parts" / "Part_1.json";
+    std::string text = slurp(part);
+    const std::string components = "\"components\": [";
+    ASSERT_NE(text.find(components), std::string::npos);
+    text.insert(text.find(components) + components.size(), R"({"type": "NoSuchType"}, )");
+    std::ofstream(part, std::ios::trunc) << text;
+    const fs::path boot = content / "scenes" / "Boot.json";
+    std::string scene = slurp(boot);
+    const std::string dontDestroy = "\"isDontDesTroyOnLoad\": ";
+    ASSERT_NE(scene.find(dontDestroy), std::string::npos);
+    scene.insert(scene.find(dontDestroy) + dontDestroy.size(), "\"yes\", \"was\": ");
+    std::ofstream(boot, std::ios::trunc) << scene;
+
+    Child game(dir_, "broken", {"--headless", "--frames", "1", "--prefs", db()},
+               {"ROADSMITH_CONTENT=" + content.string()});
+    const Finished f = game.wait();
+    EXPECT_EQ(f.code, 1) << f.err;
+    EXPECT_NE(f.err.find("roadsmith: content: " + part.string() + " at /components/0/type"), std::string::npos)
+        << f.err;
+    EXPECT_FALSE(fs::exists(db() + ".content-check")) << "a refused start leaves no stamp";
+    rs::Prefs prefs(db());
+    EXPECT_FALSE(prefs.has("Data")) << "a refused start saves no record";
+}
+
+}  // namespace

@@ -178,7 +178,9 @@ TEST_F(Boot, TheContentCheckRunsAgainOnlyWhenTheContentChanged) {
     const std::filesystem::path stamp = dir / "prefs.db.content-check";
     auto load = [&] {
         rs::Engine engine;
-        GameContent(engine).load(content, stamp);
+        GameContent c(engine);
+        c.load(content, stamp);
+        c.awaitCheck();
     };
     ASSERT_NO_THROW(load());
     ASSERT_TRUE(std::filesystem::exists(stamp));
@@ -209,7 +211,9 @@ TEST_F(Boot, TheContentCheckRunsAgainOnlyWhenTheContentChanged) {
     }
     // Without a stamp at all the check always runs.
     rs::Engine engine;
-    EXPECT_THROW(GameContent(engine).load(content), rs::ContentError);
+    GameContent unstamped(engine);
+    unstamped.load(content);
+    EXPECT_THROW(unstamped.awaitCheck(), ContentRefused);
 }
 
 }  // namespace
@@ -245,7 +249,9 @@ TEST_F(Boot, ABrokenFileAScenesIncludesStopsTheBootWithItsFileAndField) {
     const std::filesystem::path stamp = dir / "prefs.db.content-check";
     rs::Engine engine;
     try {
-        GameContent(engine).load(content, stamp);
+        GameContent c(engine);
+        c.load(content, stamp);
+        c.awaitCheck();
         ADD_FAILURE() << "a broken included file passed the boot's check";
     } catch (const rs::ContentError& e) {
         EXPECT_EQ(e.issues().front().file, endPlace.string()) << e.what();
@@ -253,6 +259,91 @@ TEST_F(Boot, ABrokenFileAScenesIncludesStopsTheBootWithItsFileAndField) {
         EXPECT_NE(e.issues().front().message.find("expected"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(std::filesystem::exists(stamp)) << "a failed check leaves no stamp";
+}
+
+}  // namespace
+
+namespace {
+
+// The boot goes on while the check runs on threads of its own; its verdict is waited for before the
+// first frame draws anything, and it is the check's report that stops the start.
+class BootWhileChecking : public Boot {
+protected:
+    void SetUp() override {
+        Boot::SetUp();
+        content = dir / "content";
+        std::filesystem::copy(GameContent::defaultFolder(), content, std::filesystem::copy_options::recursive);
+    }
+    // A part no short run builds: only the check can find what is wrong with it.
+    void breakPart() {
+        const std::filesystem::path part = content / "parts" / "Part_1.json";
+        std::ifstream in(part);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string components = "\"components\": [";
+        ASSERT_NE(text.find(components), std::string::npos);
+        text.insert(text.find(components) + components.size(), R"({"type": "NoSuchType"}, )");
+        std::ofstream(part, std::ios::trunc) << text;
+    }
+    GameSettings checking() {
+        GameSettings s = settings("events.jsonl");
+        s.contentFolder = content.string();
+        return s;
+    }
+    bool names(const std::vector<rs::ContentIssue>& issues, const std::string& file, const std::string& pointer) {
+        return std::any_of(issues.begin(), issues.end(), [&](const rs::ContentIssue& i) {
+            return i.file == (content / file).string() && i.pointer.find(pointer) != std::string::npos;
+        });
+    }
+    std::filesystem::path stamp() const { return dir / "prefs.db.content-check"; }
+    std::filesystem::path content;
+};
+
+TEST_F(BootWhileChecking, TheFirstFrameWaitsForTheVerdictAndStopsOnIt) {
+    breakPart();
+    rs::Engine e;
+    ASSERT_NO_THROW(installGame(e, checking())) << "the start goes on while the check runs";
+    ASSERT_NO_THROW(startGame(e)) << "the boot scene itself is fine";
+    rs::HeadlessDriver driver(e);
+    try {
+        driver.advance(1);
+        ADD_FAILURE() << "the first frame went on past a failed check";
+    } catch (const ContentRefused& refused) {
+        EXPECT_TRUE(names(refused.issues(), "parts/Part_1.json", "/components/0/type")) << refused.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(stamp())) << "a failed check leaves no stamp";
+}
+
+TEST_F(BootWhileChecking, ASceneThatFailsToBuildMeanwhileYieldsToTheChecksReport) {
+    breakPart();
+    Json boot = Json::parse(std::ifstream(content / "scenes" / "Boot.json"));
+    boot["children"][0]["components"][0]["fields"]["isDontDesTroyOnLoad"] = "yes";
+    std::ofstream(content / "scenes" / "Boot.json") << boot.dump(1);
+    rs::Engine e;
+    installGame(e, checking());
+    try {
+        startGame(e);
+        ADD_FAILURE() << "a broken boot scene started";
+    } catch (const ContentRefused& refused) {
+        EXPECT_TRUE(names(refused.issues(), "scenes/Boot.json", "isDontDesTroyOnLoad")) << refused.what();
+        EXPECT_TRUE(names(refused.issues(), "parts/Part_1.json", "/components/0/type"))
+            << "the check's report, not only the scene's own problem: " << refused.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(stamp()));
+}
+
+TEST_F(BootWhileChecking, APassIsRecordedAtTheVerdictAndAStartEndedBeforeItRecordsNothing) {
+    {
+        rs::Engine e;
+        installGame(e, checking());
+    }
+    EXPECT_FALSE(std::filesystem::exists(stamp())) << "no verdict was taken, so none is recorded";
+    {
+        rs::Engine e;
+        installGame(e, checking());
+        startGame(e);
+        rs::HeadlessDriver(e).advance(1);
+        EXPECT_TRUE(std::filesystem::exists(stamp())) << "the first frame took the verdict and recorded the pass";
+    }
 }
 
 }  // namespace
