@@ -488,9 +488,11 @@ public:
         if (!smallLeft) return std::nullopt;
         return order_[--back_];
     }
-    void done(size_t job) {
+    // Whether every leading job is done now.
+    bool done(size_t job) {
         const std::lock_guard lock(mutex_);
         if (job < leading_) ++leadingDone_;
+        return leadingDone_ == leading_;
     }
     void stop() {
         const std::lock_guard lock(mutex_);
@@ -611,7 +613,13 @@ std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const 
     };
     for (const auto& [name, t] : templates_) includes(t.root);
     std::vector<bool> late;
-    for (const Job& job : jobs) late.push_back(included.count(job.name) != 0);
+    // The large ones are read ahead, each by a thread of its own, while the leading builds run: the
+    // leading scene that includes them whole, the longest build of all, then finds them read.
+    std::vector<std::string> ahead;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        late.push_back(included.count(jobs[i].name) != 0);
+        if (late.back() && sizes[i] >= kLargeFileBytes) ahead.push_back(jobs[i].name);
+    }
     CheckReads reads(std::move(resident), unread_);
     // What is resident first: it is what the game builds first, and it includes most.
     CheckQueue queue(std::move(sizes), residentNames.size(), late);
@@ -651,7 +659,28 @@ std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const 
             visit(*t);
         }
     };
-    auto work = [&](bool takesLarge) {
+    // Read ahead and held until the leading builds are done, or the check is.
+    std::mutex holding;
+    std::vector<std::string> held;
+    auto readAhead = [&](const std::string& name) {
+        try {
+            if (!reads.use(name)) return;
+        } catch (...) {
+            return;  // its own job meets it again and reports it
+        }
+        const std::lock_guard lock(holding);
+        held.push_back(name);
+    };
+    auto letGo = [&] {
+        std::vector<std::string> names;
+        {
+            const std::lock_guard lock(holding);
+            names.swap(held);
+        }
+        for (const std::string& name : names) reads.done(name);
+    };
+    auto work = [&](bool takesLarge, const std::string* first) {
+        if (first) readAhead(*first);
         while (const std::optional<size_t> job = queue.take(takesLarge)) {
             try {
                 checkOne(jobs[*job], found[*job]);
@@ -663,16 +692,18 @@ std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const 
                 if (!failure) failure = std::current_exception();
                 queue.stop();
             }
-            queue.done(*job);
+            if (queue.done(*job)) letGo();
         }
     };
     const unsigned workers = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), kMaxCheckWorkers,
                                            static_cast<unsigned>(std::max<size_t>(1, jobs.size()))});
     {
         std::vector<std::jthread> helpers;
-        for (unsigned i = 1; i < workers; ++i) helpers.emplace_back(work, i < kLargeFileWorkers);
-        work(true);
+        for (unsigned i = 1; i < workers; ++i)
+            helpers.emplace_back(work, i < kLargeFileWorkers, i <= ahead.size() ? &ahead[i - 1] : nullptr);
+        work(true, nullptr);
     }
+    letGo();
 #if defined(__GLIBC__)
     // The workers' heaps hold what they freed; handing it back keeps the game's peak down.
     malloc_trim(0);
