@@ -366,7 +366,8 @@ def frame(name, w, h, colour, panel=None):
     if panel:
         parts.append(node("Panel", (0, (h - 0.17) / 2, 0.04),
                           [shape("Box", (w - 0.24, h - 0.17, 0.04), panel, shader="Transparent")]))
-    return node(name, (0, 0, 0), children=parts)
+    # The frame shows, hides and moves as one; nothing changes its parts: they draw as one.
+    return node(name, (0, 0, 0), [comp("StaticBatch")], children=parts)
 
 
 def trigger(w):
