@@ -15,13 +15,11 @@ public:
     static void describe(FieldList<StaticBatch>& f);
 
     void start() override;
-    // How many renderers the batch replaced, and how many it draws instead.
+    // How many renderers the batch replaced.
     int merged() const { return merged_; }
-    int batches() const { return batches_; }
 
 private:
     int merged_ = 0;
-    int batches_ = 0;
 };
 
 }  // namespace rs

@@ -42,9 +42,13 @@ void loadAnimators(const std::filesystem::path& folder, rs::AssetRegistry& asset
         assets.add<rs::AnimatorController>(name, controller);
 }
 
-void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry) {
+void GameContent::addTemplateFolders(const std::filesystem::path& folder, rs::TemplateLibrary& templates) {
     for (const char* sub : kTemplateFolders)
         if (std::filesystem::is_directory(folder / sub)) templates.addDirectoryUnread(folder / sub);
+}
+
+void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry) {
+    addTemplateFolders(folder, templates);
     const std::filesystem::path file = folder / "registry.json";
     std::ifstream in(file);
     if (!in) throw rs::ContentError(rs::ContentIssue{file.string(), "", "the content registry is missing"});
@@ -95,8 +99,7 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
         registry.screenTypes.emplace(name, std::move(type));
         templates.release(name);
     }
-    // The scenes stay read: they are small, the check starts with them (they include most of what
-    // it reads), and the boot builds them next, which lets them go.
+    // The scenes stay read: they are small, and the boot builds them next, which lets them go.
     if (!missing.empty()) {
         std::string list;
         for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
@@ -164,8 +167,7 @@ std::vector<rs::ContentIssue> GameContent::checkTemplates(const std::filesystem:
         for (const auto& entry : std::filesystem::directory_iterator(folder / "anims", ec))
             if (entry.is_regular_file() && entry.path().extension() == ".json")
                 assets.addLazy<rs::AnimatorController>(entry.path().stem().string(), [] { return nullptr; });
-        for (const char* sub : kTemplateFolders)
-            if (std::filesystem::is_directory(folder / sub)) templates.addDirectoryUnread(folder / sub);
+        addTemplateFolders(folder, templates);
         for (const char* scene : kRequiredScenes) templates.find(scene);
     } catch (const rs::ContentError& e) {
         return e.issues();

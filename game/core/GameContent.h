@@ -66,6 +66,7 @@ public:
     std::string checkerIdentity() const;
 
 private:
+    static void addTemplateFolders(const std::filesystem::path& folder, rs::TemplateLibrary& templates);
     static void loadInto(const std::filesystem::path& folder, rs::TemplateLibrary& templates, Registry& registry);
     static std::vector<rs::ContentIssue> checkTemplates(const std::filesystem::path& folder,
                                                         const rs::ComponentRegistry& components,

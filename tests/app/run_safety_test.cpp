@@ -108,6 +108,21 @@ protected:
         return {"--headless", "--autoplay", "--frames", "100000000", "--prefs", db(), "--events", events()};
     }
     bool levelStarted() const { return slurp(events()).find("\"level_start\"") != std::string::npos; }
+    // A copy of the shipped content to break.
+    fs::path copyContent() const {
+        const fs::path content = dir_ / "content";
+        fs::copy(GameContent::defaultFolder(), content, fs::copy_options::recursive);
+        return content;
+    }
+    // Replaces the first `from` in `file` by `to`; false when the file holds no `from`.
+    static bool replaceFirst(const fs::path& file, const std::string& from, const std::string& to) {
+        std::string text = slurp(file);
+        const size_t at = text.find(from);
+        if (at == std::string::npos) return false;
+        text.replace(at, from.size(), to);
+        std::ofstream(file, std::ios::trunc) << text;
+        return true;
+    }
 
     fs::path dir_;
 };
@@ -185,14 +200,9 @@ TEST_F(RunSafety, AFinalSaveThatCannotBeWrittenFailsTheRunNamingTheDatabase) {
 
 TEST_F(RunSafety, BadContentAndBadFilesStopTheStartWithAMessage) {
     // A level with a field of the wrong type, in a copy of the content.
-    const fs::path content = dir_ / "content";
-    fs::copy(GameContent::defaultFolder(), content, fs::copy_options::recursive);
+    const fs::path content = copyContent();
     const fs::path level = content / "levels" / "Level_1.json";
-    std::string text = slurp(level);
-    const std::string field = "\"isSellCar\": false";
-    ASSERT_NE(text.find(field), std::string::npos);
-    text.replace(text.find(field), field.size(), "\"isSellCar\": \"no\"");
-    std::ofstream(level) << text;
+    ASSERT_TRUE(replaceFirst(level, "\"isSellCar\": false", "\"isSellCar\": \"no\""));
     const std::string env = "ROADSMITH_CONTENT=" + content.string();
     struct Case {
         const char* what;
@@ -216,13 +226,10 @@ TEST_F(RunSafety, BadContentAndBadFilesStopTheStartWithAMessage) {
     }
 }
 
-namespace {
-
 // A start trusts an earlier check only for the very content it checked: a template broken after a
 // good start is refused at the next one, and a damaged stamp is ignored and rewritten.
 TEST_F(RunSafety, ABrokenTemplateIsRefusedEvenAfterAGoodStartLeftItsStamp) {
-    const fs::path content = dir_ / "content";
-    fs::copy(GameContent::defaultFolder(), content, fs::copy_options::recursive);
+    const fs::path content = copyContent();
     const std::string env = "ROADSMITH_CONTENT=" + content.string();
     const std::vector<std::string> args{"--headless", "--frames", "5", "--prefs", db()};
     const fs::path stamp = db() + ".content-check";
@@ -244,12 +251,7 @@ TEST_F(RunSafety, ABrokenTemplateIsRefusedEvenAfterAGoodStartLeftItsStamp) {
 
     // A part no short run builds: only the check at the start can notice it.
     const fs::path part = content / "parts" / "Part_1.json";
-    std::string text = slurp(part);
-    const std::string components = "\"components\": [";
-    const size_t at = text.find(components);
-    ASSERT_NE(at, std::string::npos);
-    text.insert(at + components.size(), R"({"type": "NoSuchType"}, )");
-    std::ofstream(part, std::ios::trunc) << text;
+    ASSERT_TRUE(replaceFirst(part, "\"components\": [", R"("components": [{"type": "NoSuchType"}, )"));
     Child game(dir_, "broken", args, {env});
     const Finished f = game.wait();
     EXPECT_EQ(f.code, 1) << f.err;
@@ -257,27 +259,14 @@ TEST_F(RunSafety, ABrokenTemplateIsRefusedEvenAfterAGoodStartLeftItsStamp) {
         << f.err;
 }
 
-}  // namespace
-
-namespace {
-
 // The start goes on while the content is checked; a one-frame run still waits for the verdict,
 // reports the check's problems (not only the boot scene's own) and leaves neither stamp nor record.
 TEST_F(RunSafety, AOneFrameRunOnBrokenContentReportsTheChecksVerdictAndKeepsNothing) {
-    const fs::path content = dir_ / "content";
-    fs::copy(GameContent::defaultFolder(), content, fs::copy_options::recursive);
+    const fs::path content = copyContent();
     const fs::path part = content / "parts" / "Part_1.json";
-    std::string text = slurp(part);
-    const std::string components = "\"components\": [";
-    ASSERT_NE(text.find(components), std::string::npos);
-    text.insert(text.find(components) + components.size(), R"({"type": "NoSuchType"}, )");
-    std::ofstream(part, std::ios::trunc) << text;
-    const fs::path boot = content / "scenes" / "Boot.json";
-    std::string scene = slurp(boot);
-    const std::string dontDestroy = "\"isDontDesTroyOnLoad\": ";
-    ASSERT_NE(scene.find(dontDestroy), std::string::npos);
-    scene.insert(scene.find(dontDestroy) + dontDestroy.size(), "\"yes\", \"was\": ");
-    std::ofstream(boot, std::ios::trunc) << scene;
+    ASSERT_TRUE(replaceFirst(part, "\"components\": [", R"("components": [{"type": "NoSuchType"}, )"));
+    ASSERT_TRUE(replaceFirst(content / "scenes" / "Boot.json", "\"isDontDesTroyOnLoad\": ",
+                             "\"isDontDesTroyOnLoad\": \"yes\", \"was\": "));
 
     Child game(dir_, "broken", {"--headless", "--frames", "1", "--prefs", db()},
                {"ROADSMITH_CONTENT=" + content.string()});
@@ -289,5 +278,3 @@ TEST_F(RunSafety, AOneFrameRunOnBrokenContentReportsTheChecksVerdictAndKeepsNoth
     rs::Prefs prefs(db());
     EXPECT_FALSE(prefs.has("Data")) << "a refused start saves no record";
 }
-
-}  // namespace
