@@ -450,16 +450,14 @@ GameObject& TemplateLibrary::build(Engine& engine, std::string_view name, Transf
 
 namespace {
 
-// At most this many templates are checked at once, each by its own thread; only the first few of
-// them take large files. A thread's heap keeps the pages of the largest file it held, so the check
-// holds about that many large files' worth while the small ones (most of the files, little of the
-// time) go alongside. One of the large-file threads is mostly busy with a leading scene.
+// At most this many templates are checked at once, each by its own thread. A thread's heap keeps
+// the pages of the largest file it held, so the check holds about that many large files' worth;
+// shared looks keep the levels, the largest files by count, small enough for every thread.
 constexpr unsigned kMaxCheckWorkers = 8;
-constexpr unsigned kLargeFileWorkers = 5;
 constexpr std::uintmax_t kLargeFileBytes = 24 * 1024;
 
 // Hands out the jobs: the large ones largest first, so that no big file starts last and keeps the
-// others waiting, and the small ones smallest first to the threads that take no large one.
+// others waiting, and the small ones smallest first from the other end.
 class CheckQueue {
 public:
     // The first `leading` jobs go before the others, whatever their size. The large jobs marked
@@ -477,15 +475,14 @@ public:
         back_ = order_.size();
     }
 
-    // The next job's index, or nothing once no job is left for this kind of thread. While a leading
-    // job runs, the large ones wait if small ones are left: what the leading ones include whole
-    // (the largest files, often) then need no build of their own.
-    std::optional<size_t> take(bool takesLarge) {
+    // The next job's index, or nothing once every job is handed out. While a leading job runs, the
+    // large ones wait if small ones are left: what the leading ones include whole (the largest
+    // files, often) then need no build of their own.
+    std::optional<size_t> take() {
         const std::lock_guard lock(mutex_);
         if (front_ == back_) return std::nullopt;
         const bool smallLeft = back_ - 1 >= leading_ && sizes_[order_[back_ - 1]] < kLargeFileBytes;
-        if (takesLarge && (front_ < leading_ || leadingDone_ == leading_ || !smallLeft)) return order_[front_++];
-        if (!smallLeft) return std::nullopt;
+        if (front_ < leading_ || leadingDone_ == leading_ || !smallLeft) return order_[front_++];
         return order_[--back_];
     }
     // Whether every leading job is done now.
@@ -530,7 +527,11 @@ public:
         const std::lock_guard lock(s.mutex);
         if (!s.parsed && s.issues.empty()) {
             try {
-                s.parsed = readTemplateFile(files_.find(name)->second);
+                const std::filesystem::path& file = files_.find(name)->second;
+                s.parsed = readTemplateFile(file);
+                // A small file read again is kept to the end: many levels include the same looks.
+                std::error_code ec;
+                s.kept = ++s.reads > 1 && std::filesystem::file_size(file, ec) < kLargeFileBytes && !ec;
             } catch (const ContentError& e) {
                 s.issues = e.issues();  // kept: a broken file is reported alike to every user
             }
@@ -547,11 +548,17 @@ public:
         std::optional<Template> unused;  // freed after the lock: a large tree takes a while
         {
             const std::lock_guard lock(s.mutex);
-            if (--s.users == 0 && s.parsed) {
+            if (--s.users == 0 && s.parsed && !s.kept) {
                 unused.emplace(std::move(*s.parsed));
                 s.parsed.reset();
             }
         }
+    }
+
+    // Lets go of what was kept; called once no build runs.
+    void dropKept() {
+        for (auto& [name, s] : slots_)
+            if (s.kept && s.users == 0) s.parsed.reset();
     }
 
     // Templates built whole, without a problem, as the include of another: building them again on
@@ -571,6 +578,8 @@ private:
         std::optional<Template> parsed;
         std::vector<ContentIssue> issues;
         int users = 0;
+        int reads = 0;
+        bool kept = false;
     };
     const std::map<std::string, const Template*, std::less<>> resident_;
     const std::map<std::string, std::filesystem::path, std::less<>> files_;
@@ -679,9 +688,9 @@ std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const 
         }
         for (const std::string& name : names) reads.done(name);
     };
-    auto work = [&](bool takesLarge, const std::string* first) {
+    auto work = [&](const std::string* first) {
         if (first) readAhead(*first);
-        while (const std::optional<size_t> job = queue.take(takesLarge)) {
+        while (const std::optional<size_t> job = queue.take()) {
             try {
                 checkOne(jobs[*job], found[*job]);
             } catch (const ContentError& e) {
@@ -700,10 +709,11 @@ std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const 
     {
         std::vector<std::jthread> helpers;
         for (unsigned i = 1; i < workers; ++i)
-            helpers.emplace_back(work, i < kLargeFileWorkers, i <= ahead.size() ? &ahead[i - 1] : nullptr);
-        work(true, nullptr);
+            helpers.emplace_back(work, i <= ahead.size() ? &ahead[i - 1] : nullptr);
+        work(nullptr);
     }
     letGo();
+    reads.dropKept();
 #if defined(__GLIBC__)
     // The workers' heaps hold what they freed; handing it back keeps the game's peak down.
     malloc_trim(0);

@@ -15,7 +15,7 @@ namespace {
 // and read when first used, so a run pays for what it builds (its scenes and screens, one level,
 // one car and its parts); the content check reads them all.
 constexpr const char* kTemplateFolders[] = {"scenes", "screens", "effects", "catalogue", "characters", "hazards",
-                                            "track",  "endings", "house",  "levels",    "cars", "parts"};
+                                            "track",  "endings", "house",  "levels",    "cars", "parts", "looks"};
 // Screens the game flow opens by type; a registry without one of them cannot run the game.
 constexpr const char* kRequiredScreens[] = {"CanvasMainMenu", "CanvasGamePlay", "CanvasFloatingCurrency", "CanvasTransit",
                                             "CanvasInet"};

@@ -173,7 +173,7 @@ TEST_F(CheckContent, ALevelThatBreaksTheRoadRulesIsRefused) {
         SCOPED_TRACE(c.what);
         SetUp();
         const fs::path file = copy_ / "levels" / "Level_1.json";
-        rs::Json level = rs::Json::parse(std::ifstream(file));
+        rs::Json level = rs::Json::parse(std::ifstream(file), nullptr, true, true);
         c.edit(level);
         std::ofstream(file, std::ios::trunc) << level.dump(1);
         const Outcome o = check(copy_);

@@ -120,7 +120,7 @@ struct Implied {
 // The "Track" rows of a level as its file writes them.
 rs::Json authoredRows(const std::string& level) {
     std::ifstream in(GameContent::defaultFolder() / "levels" / (level + ".json"));
-    const rs::Json j = rs::Json::parse(in);
+    const rs::Json j = rs::Json::parse(in, nullptr, true, true);
     for (const rs::Json& c : j["children"])
         if (c.value("name", "") == "Track") return c["children"];
     return rs::Json::array();

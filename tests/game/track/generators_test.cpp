@@ -60,7 +60,8 @@ TEST_P(Generators, AreReproducibleAndTheShippedFilesAreTheirOutput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, Generators, ::testing::Values("gen_cars.py", "gen_effects.py", "gen_characters.py", "gen_hazards.py", "gen_house.py"),
+INSTANTIATE_TEST_SUITE_P(Tools, Generators, ::testing::Values("gen_cars.py", "gen_effects.py", "gen_characters.py", "gen_hazards.py", "gen_house.py",
+                                                            "gen_levels.py", "gen_endings.py"),
                          [](const auto& info) {
                              std::string n = info.param;
                              return n.substr(0, n.find('.')).erase(3, 1);
