@@ -43,6 +43,26 @@ void BM_LoadContentStamped(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadContentStamped)->Unit(benchmark::kMillisecond);
 
+// One level read and built as a level load does: its file read again each time (the game lets a
+// level's parsed form go once built), the looks it includes read once and kept.
+void BM_BuildLevel(benchmark::State& state) {
+    const std::filesystem::path folder = GameContent::defaultFolder();
+    const std::filesystem::path stamp = stampFile();
+    rs::Engine e;
+    GameContent& content = e.system<GameContent>();
+    content.load(folder, stamp);
+    content.awaitCheck();
+    for (auto _ : state) {
+        rs::GameObject& level = content.instantiate("Level_43");
+        benchmark::DoNotOptimize(&level);
+        state.PauseTiming();
+        e.destroyImmediate(level);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(stamp);
+}
+BENCHMARK(BM_BuildLevel)->Unit(benchmark::kMillisecond);
+
 void BM_ContentVersion(benchmark::State& state) {
     const std::filesystem::path folder = GameContent::defaultFolder();
     for (auto _ : state) benchmark::DoNotOptimize(rs::contentVersion(folder, "salt"));
