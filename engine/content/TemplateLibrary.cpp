@@ -508,7 +508,8 @@ private:
 
 // The templates a check reads: those resident when it starts, and the files, each read once while
 // any build uses it (one template checked and the others it includes) and let go when the last
-// build using it is done. Safe to use from many threads; touches nothing of the library.
+// build using it is done, unless it is small and was read before: that one stays to the end.
+// Safe to use from many threads; touches nothing of the library.
 class CheckReads {
 public:
     CheckReads(std::map<std::string, const Template*, std::less<>> resident,
@@ -529,7 +530,7 @@ public:
             try {
                 const std::filesystem::path& file = files_.find(name)->second;
                 s.parsed = readTemplateFile(file);
-                // A small file read again is kept to the end: many levels include the same looks.
+                // Many levels include the same looks: a small file read a second time is kept.
                 std::error_code ec;
                 s.kept = ++s.reads > 1 && std::filesystem::file_size(file, ec) < kLargeFileBytes && !ec;
             } catch (const ContentError& e) {
