@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -40,30 +42,38 @@ std::string describe(const nlohmann::json::parse_error& e, std::string_view text
 }  // namespace
 
 std::string depthError(std::string_view text, int limit) {
+    // Every file the game reads passes here first: the characters that cannot open or close a
+    // level, a string or a comment are skipped one table look-up each, and lines are counted
+    // only for the message.
+    static constexpr auto kMarks = [] {
+        std::array<bool, 256> marks{};
+        for (const unsigned char c : std::string_view("\"/[]{}")) marks[c] = true;
+        return marks;
+    }();
+    const size_t n = text.size();
     int depth = 0;
-    size_t line = 1, lineStart = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            lineStart = i + 1;
-        } else if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (!kMarks[static_cast<unsigned char>(c)]) continue;
+        if (c == '"') {
+            for (++i; i < n && text[i] != '"'; ++i)
                 if (text[i] == '\\') ++i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
-                if (text[i] == '\n') {
-                    ++line;
-                    lineStart = i + 1;
-                }
-            ++i;
+        } else if (c == '/') {
+            if (i + 1 < n && text[i + 1] == '/') {
+                i = std::min(text.find('\n', i), n);
+            } else if (i + 1 < n && text[i + 1] == '*') {
+                const size_t close = text.find("*/", i + 2);
+                i = close == std::string_view::npos ? n : close + 1;
+            }
         } else if (c == '[' || c == '{') {
-            if (++depth > limit)
+            if (++depth > limit) {
+                const std::string_view before = text.substr(0, i);
+                const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+                const size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
                 return "line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1) +
                        ": nested deeper than " + std::to_string(limit) + " levels";
-        } else if (c == ']' || c == '}') {
+            }
+        } else {
             --depth;
         }
     }
