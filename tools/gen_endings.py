@@ -9,7 +9,6 @@ CanvasRating.json. Reproducible: the same script writes the same files.
 The stage's walls and bricks repeat: each is written once under content/looks/ and included by name.
 """
 import argparse
-import json
 import math
 import sys
 from pathlib import Path

@@ -9,7 +9,6 @@ Road pieces, gate frames, icons and trees repeat across the levels: each is writ
 content/looks/ and included by name.
 """
 import argparse
-import json
 import math
 import random
 import sys
@@ -906,6 +905,7 @@ def main():
         print(f"{layout['name']}: {layout['length']:.0f} m, {count_shapes(data)} shapes")
     shared.write(content / "looks", HEADER)
     print(f"{len(shared.names)} shared looks")
+
 
 if __name__ == "__main__":
     main()
