@@ -61,7 +61,14 @@ long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::
         }
     }
     // A player at a window hears the game; offscreen runs stay silent and deterministic.
-    if (!offscreen && options.audioOut.empty()) engine.system<AudioMixer>().start(AudioMixer::Output::Device);
+    AudioMixer& mixer = engine.system<AudioMixer>();
+    if (!offscreen && options.audioOut.empty()) mixer.start(AudioMixer::Output::Device);
+    // The device opens on a thread that uses SDL beside the window: it is done before the window,
+    // and SDL's video with it, goes, however the run ends.
+    const struct AwaitAudio {
+        AudioMixer& mixer;
+        ~AwaitAudio() { mixer.awaitOutput(); }
+    } awaitAudio{mixer};
     Renderer& renderer = engine.system<Renderer>();
     // The window shows the phone at about half size, and a software rasteriser drawing every
     // device pixel of a screenshot pays for detail nobody asked for.

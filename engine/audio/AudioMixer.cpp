@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
@@ -57,24 +58,43 @@ bool render(const AudioClip& clip, double& position, double rate, bool loop, flo
 
 AudioMixer::AudioMixer(Engine& engine) : engine_(engine), backend_(std::make_unique<NullAudioBackend>()) {}
 
-AudioMixer::~AudioMixer() = default;
+AudioMixer::~AudioMixer() {
+    // The opening thread uses SDL: it is done before the device it made goes.
+    if (opening_.valid()) opening_.wait();
+}
 
 void AudioMixer::start(Output output, const std::string& path) {
-    if (output == Output::File) {
+    awaitOutput();
+    if (output == Output::File)
         backend_ = std::make_unique<WavAudioBackend>(path);
-    } else if (output == Output::Device) {
-        auto sdl = std::make_unique<SdlAudioBackend>();
-        if (sdl->open()) {
-            log::info(std::string("audio: output through SDL driver '") + sdl->driver() + "'");
-            backend_ = std::move(sdl);
-        } else {
-            log::error("audio: no output could be opened; running silent");
-            backend_ = std::make_unique<NullAudioBackend>();
-        }
-    } else {
-        backend_ = std::make_unique<NullAudioBackend>();
+    else
+        backend_ = std::make_unique<NullAudioBackend>();  // a device's stand-in until it is open
+    if (output == Output::Device) {
+        opening_ = std::async(std::launch::async, []() -> std::unique_ptr<SdlAudioBackend> {
+            try {
+                auto sdl = std::make_unique<SdlAudioBackend>();
+                if (sdl->open()) return sdl;
+            } catch (...) {
+                // A device that cannot be opened is no output, whatever the reason.
+            }
+            return nullptr;
+        });
     }
     backend_->setPaused(paused_);
+}
+
+void AudioMixer::awaitOutput() {
+    if (opening_.valid()) adoptDevice(opening_.get());
+}
+
+void AudioMixer::adoptDevice(std::unique_ptr<SdlAudioBackend> device) {
+    if (!device) {
+        log::error("audio: no output could be opened; running silent");
+        return;
+    }
+    log::info(std::string("audio: output through SDL driver '") + device->driver() + "'");
+    device->setPaused(paused_);
+    backend_ = std::move(device);
 }
 
 NullAudioBackend* AudioMixer::nullBackend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
@@ -147,7 +167,10 @@ void AudioMixer::mix(float* out, int frames) {
 }
 
 void AudioMixer::onStage(FrameStage stage) {
-    if (stage != FrameStage::EndOfFrame || paused_) return;
+    if (stage != FrameStage::EndOfFrame) return;
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        adoptDevice(opening_.get());
+    if (paused_) return;
     int frames = backend_->framesWanted(engine_.time().unscaledDeltaTime);
     const bool takes = backend_->takesSamples();
     if (takes) scratch_.resize(2 * kChunkFrames);

@@ -3,10 +3,12 @@
 // Owns: clips (16-bit PCM, made at once or deferred until first heard), the synthesis toolkit
 //   (Synth, Sequencer, and Score, which mixes long clips a chunk at a time straight to 16 bits) that
 //   makes them, sources with their one-shots, and this mixer.
-// Backends: SDL2 device output (falling back to SDL's dummy driver), a WAV file (--audio-out), and
-//   the null backend for headless runs and tests, which only counts plays and makes no clip.
+// Backends: SDL2 device output (opened on a thread of its own, falling back to SDL's dummy
+//   driver), a WAV file (--audio-out), and the null backend for headless runs and tests, which
+//   only counts plays and makes no clip.
 // Frame stage: mixes at FrameStage::EndOfFrame, on the frame loop; deferred clips for the device are
 //   made on one worker thread (ClipMaker), and the device's callback only drains a queue.
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 namespace rs {
 
 class AudioSource;
+class SdlAudioBackend;
 
 // Mixes every playing source and one-shot into stereo at the end of each frame and hands the
 // result to the backend. Mixing runs on the frame loop; the device backend's queue is shared with
@@ -35,7 +38,12 @@ public:
     // Chooses the backend: Null for headless runs and tests (the default until start is called);
     // Device opens SDL output, falling back to SDL's dummy driver, and to Null if even that fails;
     // File writes the mix to the WAV file at `path` (throws std::runtime_error when it cannot).
+    // A device opens on a thread of its own, as opening one can take a while (without a sound card
+    // SDL's ALSA driver takes a tenth of a second to give up): until it is open the mixer runs on
+    // the null backend, silent, and it takes the device into use at the end of a frame.
     void start(Output output, const std::string& path = {});
+    // Waits for a device still opening and takes it into use.
+    void awaitOutput();
     AudioBackend& backend() { return *backend_; }
     // The null backend when it is the one in use, for its counts.
     NullAudioBackend* nullBackend();
@@ -61,10 +69,12 @@ private:
     void addPlaying(AudioSource& source);
     // Whether `clip` can be mixed now; asks for it to be made when it cannot.
     bool mixable(const std::shared_ptr<const AudioClip>& clip);
+    void adoptDevice(std::unique_ptr<SdlAudioBackend> device);
 
     Engine& engine_;
     ClipMaker maker_;
     std::unique_ptr<AudioBackend> backend_;
+    std::future<std::unique_ptr<SdlAudioBackend>> opening_;  // a device being opened
     std::vector<Ref<AudioSource>> playing_;
     std::vector<float> scratch_;
     float masterVolume_ = 1.0f;

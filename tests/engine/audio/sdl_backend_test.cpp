@@ -92,10 +92,36 @@ TEST(SdlAudioBackend, FallsBackToTheDummyDriverWhenNoDeviceOpens) {
         unsetenv("SDL_AUDIODRIVER");
 }
 
+// The frame loop never waits for the device to open: the mixer runs silent on the null backend,
+// its sources advancing, and takes the device into use at the end of the frame that finds it open.
+TEST(SdlAudioBackend, TheDeviceOpensBesideTheFrameLoopAndIsTakenAtAFramesEnd) {
+    Engine engine;
+    AudioMixer& mixer = engine.system<AudioMixer>();
+    auto& hum = engine.createGameObject("engine").addComponent<AudioSource>();
+    hum.setClip(std::make_shared<const AudioClip>(clips::engineHumLoop()));
+    hum.setLoop(true);
+    hum.play();
+    mixer.start(AudioMixer::Output::Device);
+    EXPECT_STREQ(mixer.backend().name(), "null");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int frames = 0;
+    while (std::string(mixer.backend().name()) == "null" && std::chrono::steady_clock::now() < giveUp) {
+        engine.tick(1.0 / 60);
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_STREQ(mixer.backend().name(), "sdl");
+    EXPECT_GE(frames, 1);
+    // The source played on through the switch.
+    EXPECT_TRUE(hum.isPlaying());
+    EXPECT_GT(hum.timeSamples(), 0);
+}
+
 TEST(SdlAudioBackend, MixerStartsOnTheDeviceAndFeedsIt) {
     Engine engine;
     AudioMixer& mixer = engine.system<AudioMixer>();
     mixer.start(AudioMixer::Output::Device);
+    mixer.awaitOutput();
     ASSERT_STREQ(mixer.backend().name(), "sdl");
     EXPECT_EQ(mixer.nullBackend(), nullptr);
     auto& hum = engine.createGameObject("engine").addComponent<AudioSource>();
@@ -123,6 +149,7 @@ TEST(SdlAudioBackend, ADeferredClipIsSilentUntilTheWorkerHasMadeIt) {
     Engine engine;
     AudioMixer& mixer = engine.system<AudioMixer>();
     mixer.start(AudioMixer::Output::Device);
+    mixer.awaitOutput();
     ASSERT_TRUE(mixer.backend().realTime());
     std::promise<void> go;
     std::shared_future<void> released = go.get_future().share();
