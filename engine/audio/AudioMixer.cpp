@@ -72,12 +72,10 @@ void AudioMixer::start(Output output, const std::string& path) {
     if (output == Output::Device) {
         opening_ = std::async(std::launch::async, []() -> std::unique_ptr<SdlAudioBackend> {
             try {
-                auto sdl = std::make_unique<SdlAudioBackend>();
-                if (sdl->open()) return sdl;
+                return SdlAudioBackend::openOnWorker();
             } catch (...) {
-                // A device that cannot be opened is no output, whatever the reason.
+                return nullptr;  // a device that cannot be opened is no output, whatever the reason
             }
-            return nullptr;
         });
     }
     backend_->setPaused(paused_);

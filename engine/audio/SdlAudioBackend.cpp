@@ -25,6 +25,14 @@ bool SdlAudioBackend::open() {
     return opened;
 }
 
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::openOnWorker() {
+    auto backend = std::make_unique<SdlAudioBackend>();
+    const bool opened = backend->open();
+    if (!opened) backend.reset();
+    SDL_TLSCleanup();
+    return backend;
+}
+
 bool SdlAudioBackend::tryOpen() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};

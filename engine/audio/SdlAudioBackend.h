@@ -20,6 +20,9 @@ public:
     // Opens the default device; when none opens (no sound card), SDL's "dummy" driver, which
     // consumes samples in real time and plays nothing. False only when even that fails.
     bool open();
+    // open() from a thread of the caller's own that ends after: SDL frees its per-thread state
+    // (the error text) only on threads it started, so this lets go of it. Null when none opens.
+    static std::unique_ptr<SdlAudioBackend> openOnWorker();
     bool isOpen() const { return device_ != 0; }
     // The SDL driver in use ("alsa", "pulseaudio", "dummy", ...).
     const char* driver() const;
