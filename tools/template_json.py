@@ -112,7 +112,7 @@ class SharedLooks:
     def _name(self, key):
         if key not in self.names:
             stem = self.bodies[key][0].rstrip("0123456789_") or "Look"
-            taken = {n for n in self.names.values()}
+            taken = set(self.names.values())
             i = 1
             while f"{self.prefix}{stem}{i}" in taken:
                 i += 1

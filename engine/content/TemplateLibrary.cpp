@@ -512,10 +512,12 @@ private:
 // Safe to use from many threads; touches nothing of the library.
 class CheckReads {
 public:
+    // `small` names the files small enough to keep once read twice.
     CheckReads(std::map<std::string, const Template*, std::less<>> resident,
-               std::map<std::string, std::filesystem::path, std::less<>> files)
+               std::map<std::string, std::filesystem::path, std::less<>> files,
+               const std::set<std::string, std::less<>>& small)
         : resident_(std::move(resident)), files_(std::move(files)) {
-        for (const auto& [name, file] : files_) slots_[name];
+        for (const auto& [name, file] : files_) slots_[name].small = small.count(name) != 0;
     }
 
     // Null for an unknown name; throws the file's problems for one that cannot be read. Every
@@ -528,11 +530,9 @@ public:
         const std::lock_guard lock(s.mutex);
         if (!s.parsed && s.issues.empty()) {
             try {
-                const std::filesystem::path& file = files_.find(name)->second;
-                s.parsed = readTemplateFile(file);
+                s.parsed = readTemplateFile(files_.find(name)->second);
                 // Many levels include the same looks: a small file read a second time is kept.
-                std::error_code ec;
-                s.kept = ++s.reads > 1 && std::filesystem::file_size(file, ec) < kLargeFileBytes && !ec;
+                s.kept = ++s.reads > 1 && s.small;
             } catch (const ContentError& e) {
                 s.issues = e.issues();  // kept: a broken file is reported alike to every user
             }
@@ -580,6 +580,7 @@ private:
         std::vector<ContentIssue> issues;
         int users = 0;
         int reads = 0;
+        bool small = false;
         bool kept = false;
     };
     const std::map<std::string, const Template*, std::less<>> resident_;
@@ -610,10 +611,12 @@ std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const 
         jobs.push_back({name});
         sizes.push_back(0);  // holds nothing new of its own
     }
+    std::set<std::string, std::less<>> smallFiles;
     for (const auto& [name, file] : unread_) {
         const std::uintmax_t size = std::filesystem::file_size(file, ec);
         jobs.push_back({name});
         sizes.push_back(ec ? 0 : size);
+        if (!ec && size < kLargeFileBytes) smallFiles.insert(name);
     }
     // What the resident templates include, named in their nodes.
     std::set<std::string, std::less<>> included;
@@ -630,7 +633,7 @@ std::vector<ContentIssue> TemplateLibrary::check(const std::function<void(const 
         late.push_back(included.count(jobs[i].name) != 0);
         if (late.back() && sizes[i] >= kLargeFileBytes) ahead.push_back(jobs[i].name);
     }
-    CheckReads reads(std::move(resident), unread_);
+    CheckReads reads(std::move(resident), unread_, smallFiles);
     // What is resident first: it is what the game builds first, and it includes most.
     CheckQueue queue(std::move(sizes), residentNames.size(), late);
 

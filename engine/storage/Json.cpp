@@ -69,7 +69,8 @@ std::string depthError(std::string_view text, int limit) {
             if (++depth > limit) {
                 const std::string_view before = text.substr(0, i);
                 const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-                const size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+                const size_t lastBreak = before.rfind('\n');
+                const size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
                 return "line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1) +
                        ": nested deeper than " + std::to_string(limit) + " levels";
             }
