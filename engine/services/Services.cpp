@@ -8,7 +8,8 @@ Services::Services(Engine& engine)
       attribution_(std::make_unique<LocalAttribution>(eventLog_)),
       review_(std::make_unique<LocalReview>(*this)),
       haptics_(std::make_unique<LocalHaptics>(eventLog_)),
-      ads_(std::make_unique<LocalAds>(engine, *this)) {}
+      ads_(std::make_unique<LocalAds>(engine, *this)),
+      location_(std::make_unique<UnknownLocation>(*this)) {}
 
 Prefs& Services::prefs() {
     if (!prefs_) prefs_ = prefsPath_.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath_);
@@ -30,6 +31,14 @@ void Services::onStage(FrameStage stage) {
     auto work = std::move(posted_);
     posted_.clear();
     for (auto& w : work) w();
+}
+
+void UnknownLocation::requestCountry(std::function<void(const std::string&, const CountryRecord&)> done) {
+    services_.post([done] { done("no location service configured", CountryRecord{}); });
+}
+
+void UnknownLocation::requestGeo(std::function<void(const std::string&, const GeoRecord&)> done) {
+    services_.post([done] { done("no location service configured", GeoRecord{}); });
 }
 
 void LocalReview::requestReviewFlow(std::function<void(int, std::shared_ptr<ReviewInfo>)> done) {

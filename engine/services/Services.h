@@ -14,6 +14,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/EventLog.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/Location.h"
 #include "engine/services/Review.h"
 
 namespace rs {
@@ -38,6 +39,7 @@ public:
     ReviewService& review() { return *review_; }
     HapticsService& haptics() { return *haptics_; }
     AdService& ads() { return *ads_; }
+    LocationService& location() { return *location_; }
 
     void setAnalytics(std::unique_ptr<AnalyticsService> s) { analytics_ = std::move(s); }
     void setRemoteConfig(std::unique_ptr<RemoteConfigService> s) { remoteConfig_ = std::move(s); }
@@ -45,6 +47,7 @@ public:
     void setReview(std::unique_ptr<ReviewService> s) { review_ = std::move(s); }
     void setHaptics(std::unique_ptr<HapticsService> s) { haptics_ = std::move(s); }
     void setAds(std::unique_ptr<AdService> s) { ads_ = std::move(s); }
+    void setLocation(std::unique_ptr<LocationService> s) { location_ = std::move(s); }
 
     // Runs `work` at the start of the next frame.
     void post(std::function<void()> work) { posted_.push_back(std::move(work)); }
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<ReviewService> review_;
     std::unique_ptr<HapticsService> haptics_;
     std::unique_ptr<AdService> ads_;
+    std::unique_ptr<LocationService> location_;
     std::vector<std::function<void()>> posted_;
 };
 
