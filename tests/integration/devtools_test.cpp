@@ -11,6 +11,7 @@
 #include "game/devtools/HUDFPS.h"
 #include "game/devtools/MKTCheatCanvas.h"
 #include "game/devtools/RaymarchCam.h"
+#include "game/runner/CameraCon.h"
 #include "game/runner/PlayerCon.h"
 #include "game/services/AdsManager.h"
 
@@ -118,6 +119,21 @@ TEST_F(CheatPanel, FiveQuickTapsInTheTopLeftCornerOpenIt) {
     EXPECT_FALSE(cheats->cheatPanel) << "slow taps are not the knock";
     for (int i = 0; i < 5; ++i) tap(corner * 3, corner / 2, 6);
     EXPECT_FALSE(cheats->cheatPanel) << "taps outside the corner are not the knock";
+}
+
+TEST_F(CheatPanel, InspectorEditsAFieldThroughItsDeclarationAndRefusesBadValues) {
+    ASSERT_NE(cheats->inspector, nullptr);
+    CameraCon* camera = CameraCon::ins.get();
+    ASSERT_NE(camera, nullptr);
+    std::string problem;
+    EXPECT_TRUE(cheats->inspector->editField(*camera, "camMoveSpeed", "3.5", problem)) << problem;
+    EXPECT_FLOAT_EQ(camera->camMoveSpeed, 3.5f);
+    struct Case { const char* text; const char* says; };
+    for (const Case c : {Case{"\"fast\"", "expected"}, Case{"3.5.1", "not JSON"}}) {
+        EXPECT_FALSE(cheats->inspector->editField(*camera, "camMoveSpeed", c.text, problem)) << c.text;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << c.text << ": " << problem;
+        EXPECT_FLOAT_EQ(camera->camMoveSpeed, 3.5f) << c.text << ": a refused value leaves the field as it was";
+    }
 }
 
 TEST(FrameRateWindow, AveragesTheRateSinceTheLastRefreshAndColoursIt) {
