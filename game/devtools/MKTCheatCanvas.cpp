@@ -16,6 +16,7 @@
 #include "game/core/GrandManager.h"
 #include "game/core/UIManager.h"
 #include "game/devtools/HUDFPS.h"
+#include "game/devtools/LiveReload.h"
 #include "game/runner/PlayerCon.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/services/AdsManager.h"
@@ -166,5 +167,10 @@ void MKTCheatCanvas::drawPanel() {
         ImGui::Checkbox("Inspector", &inspector->shown);
     }
     if (ImGui::Button("Close")) OnCLickToogle();
+    if (const LiveReload* reload = LiveReload::ins.get(); reload && !reload->problem.empty()) {
+        ImGui::PushTextWrapPos(360 * scale);
+        ImGui::TextColored(ImVec4(1, 0.35f, 0.35f, 1), "Not reloaded: %s", reload->problem.c_str());
+        ImGui::PopTextWrapPos();
+    }
     ImGui::End();
 }
