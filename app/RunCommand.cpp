@@ -1,13 +1,12 @@
 #include "app/RunCommand.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/QuitSignals.h"
+#include "app/RunOutputs.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"
@@ -135,14 +134,6 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         err << "roadsmith: " << e.what() << "\n";
         return kExitFailure;
     }
-    if (!options.eventsPath.empty()) {
-        std::FILE* events = std::fopen(options.eventsPath.c_str(), "a");
-        if (!events) {
-            err << "roadsmith: cannot open the events log " << options.eventsPath << ": " << std::strerror(errno) << "\n";
-            return kExitFailure;
-        }
-        std::fclose(events);
-    }
 
     Engine engine;
     engine.random().setSeed(options.seed);
@@ -210,10 +201,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         return saveAfterError(err);
     }
     if (failed) return kExitFailure;
+    const std::vector<std::string> lostWrites = finishRunOutputs(engine);
+    for (const std::string& lost : lostWrites) err << "roadsmith: " << lost << "\n";
     if (DataManager* data = DataManager::ins.get(); data && !data->lastSaveError().empty()) {
         err << "roadsmith: " << data->lastSaveError() << "\n";
         return kExitFailure;
     }
+    if (!lostWrites.empty()) return kExitFailure;
 
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", engine.time().time);

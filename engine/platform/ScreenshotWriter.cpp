@@ -2,7 +2,10 @@
 
 #include <stb_image_write.h>
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
+#include "engine/core/OutputFile.h"
 
 namespace rs {
 
@@ -42,10 +45,28 @@ int ScreenshotWriter::failed() const {
     return failed_;
 }
 
-bool ScreenshotWriter::writePng(const std::string& path, const Image& image) {
+std::string ScreenshotWriter::firstFailure() const {
+    std::lock_guard lock(mutex_);
+    return firstFailure_;
+}
+
+std::string ScreenshotWriter::writePng(const std::string& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4)
-        return false;
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) != 0;
+        return "cannot write the picture " + path + ": the image is empty";
+    // stb's own file writer ignores write errors: it encodes into memory here, and the file is
+    // written where every error is seen.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(), image.width * 4))
+        return "cannot encode the picture " + path;
+    std::string error = OutputFile::writeWhole(path, png, "the picture");
+    if (!error.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+    }
+    return error;
 }
 
 void ScreenshotWriter::work() {
@@ -61,12 +82,16 @@ void ScreenshotWriter::work() {
 
         // A frame's alpha is whatever blending left behind; a picture of the screen is opaque.
         for (size_t i = 3; i < job.image.pixels.size(); i += 4) job.image.pixels[i] = 255;
-        const bool ok = writePng(job.path, job.image);
-        if (!ok) log::error("cannot write screenshot " + job.path);
+        const std::string error = writePng(job.path, job.image);
+        if (!error.empty()) log::error("screenshot: " + error);
 
         lock.lock();
         --busy_;
-        ok ? ++written_ : ++failed_;
+        if (error.empty()) {
+            ++written_;
+        } else if (++failed_ == 1) {
+            firstFailure_ = error;
+        }
         lock.unlock();
         space_.notify_all();
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,8 @@ struct Finished {
     std::string out, err;
 };
 
+constexpr unsigned kChildTimeoutSeconds = 120;
+
 // One run of the program as a child process, its output in files of its own.
 class Child {
 public:
@@ -48,6 +51,8 @@ public:
             std::freopen(out_.c_str(), "w", stdout);
             std::freopen(err_.c_str(), "w", stderr);
             ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+            // A run that hangs ends by this signal and fails its test instead of holding the suite.
+            ::alarm(kChildTimeoutSeconds);
             for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> argv{const_cast<char*>(RS_ROADSMITH_BINARY)};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -196,6 +201,51 @@ TEST_F(RunSafety, AFinalSaveThatCannotBeWrittenFailsTheRunNamingTheDatabase) {
     sqlite3_close(other);
     EXPECT_EQ(f.code, 1) << f.err;
     EXPECT_NE(f.err.find("the game could not be saved to " + db()), std::string::npos) << f.err;
+}
+
+// Every file a run writes besides the database: a write that fails ends the run with exit 1
+// naming the file, never with a success line over an empty file.
+TEST_F(RunSafety, OutputsThatCannotBeWrittenFailTheRunNamingTheFile) {
+    const fs::path shots = dir_ / "shots";
+    fs::create_directories(shots);
+    // Pictures that land on a full device.
+    for (int i = 1; i <= 6; ++i) fs::create_symlink("/dev/full", shots / ("shot_000" + std::to_string(i) + ".png"));
+    const fs::path fifo = dir_ / "events.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> run{"--headless", "--frames", "120", "--prefs", db()};
+    const auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"events", with({"--events", "/dev/full"}), "cannot write the events log /dev/full: No space left on device"},
+        {"events FIFO nobody reads", with({"--events", fifo.string()}),
+         "cannot open the events log " + fifo.string() + ": nothing is reading this FIFO"},
+        {"sound", with({"--audio-out", "/dev/full"}), "cannot write the audio file /dev/full: No space left on device"},
+        {"screenshots",
+         with({"--screen", "90x200", "--screenshot-dir", shots.string(), "--screenshot-every", "0.5"}),
+         "4 of 4 screenshots could not be written; the first: cannot write the picture " +
+             (shots / "shot_0001.png").string() + ": No space left on device"},
+        {"preview", {"preview", "--car", "Sedan", "--out", "/dev/full"},
+         "cannot write the picture /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Child game(dir_, "game", c.args);
+        const Finished f = game.wait();
+        EXPECT_TRUE(f.exited) << "ended by signal " << f.signal;
+        EXPECT_EQ(f.code, 1) << f.err;
+        EXPECT_NE(f.err.find("roadsmith: "), std::string::npos) << f.err;
+        EXPECT_NE(f.err.find(c.said), std::string::npos) << f.err;
+        EXPECT_EQ(f.out.find("roadsmith: ran "), std::string::npos) << f.out;
+        EXPECT_EQ(f.out.find("written to"), std::string::npos) << f.out;
+    }
 }
 
 TEST_F(RunSafety, BadContentAndBadFilesStopTheStartWithAMessage) {

@@ -191,13 +191,22 @@ TEST_F(WindowTest, DrawingOnlyWhenAskedDrawsJustTheScreenshotFrames) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(ScreenshotWriter, UnwritablePathIsCountedNotFatal) {
-    ScreenshotWriter writer(1);
-    writer.write("/nonexistent-dir/x.png", Image(2, 2));
-    writer.write("/nonexistent-dir/y.png", Image(2, 2));
-    writer.flush();
-    EXPECT_EQ(writer.failed(), 2);
-    EXPECT_EQ(writer.written(), 0);
+TEST(ScreenshotWriter, UnwritablePathsAreCountedAndTheFirstIsNamed) {
+    struct Case {
+        const char* path;
+        const char* said;
+    };
+    for (const Case c : {Case{"/nonexistent-dir/x.png", "cannot open the picture /nonexistent-dir/x.png: No such file or directory"},
+                         Case{"/dev/full", "cannot write the picture /dev/full: No space left on device"}}) {
+        SCOPED_TRACE(c.path);
+        ScreenshotWriter writer(1);
+        writer.write(c.path, Image(2, 2));
+        writer.write(c.path, Image(2, 2));
+        writer.flush();
+        EXPECT_EQ(writer.failed(), 2);
+        EXPECT_EQ(writer.written(), 0);
+        EXPECT_EQ(writer.firstFailure(), c.said);
+    }
 }
 
 }  // namespace
