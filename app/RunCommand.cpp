@@ -120,7 +120,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path prefsPath =
         options.prefsPath.empty() ? Prefs::defaultPath() : std::filesystem::path(options.prefsPath);
     // A second game on the same database would overwrite this one's session when it quits.
-    const InstanceLock instance(prefsPath);
+    InstanceLock instance(prefsPath);
     if (!instance.held()) {
         err << "roadsmith: " << instance.error() << "\n";
         return kExitFailure;
@@ -129,7 +129,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // reported here, never inside a frame.
     std::unique_ptr<Prefs> prefs;
     try {
-        prefs = Prefs::openRepairing(prefsPath);
+        prefs = Prefs::openRepairing(prefsPath, nullptr, Prefs::Locking::Exclusive, &instance);
     } catch (const StorageError& e) {
         err << "roadsmith: " << e.what() << "\n";
         return kExitFailure;

@@ -358,13 +358,35 @@ TEST_F(SaveData, BadRecordsLoadWhatIsUsableAndKeepTheText) {
     }
 }
 
-TEST_F(SaveData, ANonTextRecordIsKeptAsideAsItsText) {
-    prefs().setInt("Data", 42);
-    auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
-    DataManager& m = startManager();
-    rs::log::setSink(old);
-    EXPECT_EQ(m.gameData.dataKey, 10320232);
-    EXPECT_EQ(prefs().getString("Data.corrupt"), "42");
+// A "Data" row whose type is not text is kept aside as the bytes it holds, as any unusable record.
+TEST_F(SaveData, ANonTextRecordIsKeptAsideAsTheBytesItHolds) {
+    struct Case {
+        const char* what;
+        const char* row;  // type, value as SQL
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"an int", "'int', 42", "42"},
+        {"a float", "'float', 2.5", "2.5"},
+        {"text typed int", "'int', '{\"level\": 9}'", "{\"level\": 9}"},
+        {"text typed float", "'float', 'saved by hand'", "saved by hand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs().deleteAll();
+        sqlite3* raw = nullptr;
+        sqlite3_open((dir / "prefs.db").c_str(), &raw);
+        ASSERT_EQ(sqlite3_exec(raw, (std::string("INSERT INTO prefs VALUES ('Data', ") + c.row + ")").c_str(), nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+        auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
+        DataManager& m = startManager();
+        rs::log::setSink(old);
+        EXPECT_EQ(m.gameData.dataKey, 10320232);
+        EXPECT_EQ(prefs().getString("Data.corrupt"), c.kept);
+        e.destroyImmediate(m.gameObject());
+    }
 }
 
 TEST_F(SaveData, EarlierCopiesMoveDownAndTheNewestIsPlain) {
