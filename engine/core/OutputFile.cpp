@@ -11,13 +11,8 @@ namespace rs {
 
 OutputFile::~OutputFile() { close(); }
 
-bool OutputFile::fail(const char* what, int error) {
-    if (error_.empty()) {
-        // ENXIO on open is a FIFO without a reader; strerror's "No such device or address" hides that.
-        const std::string why = error == ENXIO && std::strcmp(what, "open") == 0 ? "nothing is reading this FIFO"
-                                                                                 : std::strerror(error);
-        error_ = std::string("cannot ") + what + " " + (label_.empty() ? "" : label_ + " ") + path_ + ": " + why;
-    }
+bool OutputFile::fail(const char* what, const char* why) {
+    if (error_.empty()) error_ = std::string("cannot ") + what + " " + (label_.empty() ? "" : label_ + " ") + path_ + ": " + why;
     return false;
 }
 
@@ -28,11 +23,12 @@ bool OutputFile::open(const std::string& path, Mode mode, std::string label) {
     error_.clear();
     const int how = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (mode == Mode::Append ? O_APPEND : O_TRUNC);
     fd_ = ::open(path.c_str(), how, 0644);
-    if (fd_ < 0) return fail("open", errno);
+    // ENXIO is a FIFO without a reader; strerror's "No such device or address" would hide that.
+    if (fd_ < 0) return fail("open", errno == ENXIO ? "nothing is reading this FIFO" : std::strerror(errno));
     // Non-blocking only to open: a reader that is slow to take a line is waited for like a disk.
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        fail("open", errno);
+        fail("open", std::strerror(errno));
         ::close(fd_);
         fd_ = -1;
         return false;
@@ -46,7 +42,7 @@ bool OutputFile::write(std::string_view bytes) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         // A write that takes nothing is a device with no room.
-        if (n <= 0) return fail("write", n < 0 ? errno : ENOSPC);
+        if (n <= 0) return fail("write", std::strerror(n < 0 ? errno : ENOSPC));
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
@@ -57,7 +53,7 @@ bool OutputFile::writeAt(uint64_t offset, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail("write", n < 0 ? errno : ENOSPC);
+        if (n <= 0) return fail("write", std::strerror(n < 0 ? errno : ENOSPC));
         bytes.remove_prefix(static_cast<size_t>(n));
         offset += static_cast<uint64_t>(n);
     }
@@ -71,7 +67,7 @@ bool OutputFile::close() {
     // Some file systems report a failed write only when the file is closed.
     const int rc = ::close(fd_);
     fd_ = -1;
-    if (rc != 0 && errno != EINTR) fail("write", errno);
+    if (rc != 0 && errno != EINTR) fail("write", std::strerror(errno));
     return !failed();
 }
 

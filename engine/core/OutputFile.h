@@ -42,7 +42,7 @@ public:
     static std::string writeWhole(const std::string& path, std::string_view bytes, std::string label = {});
 
 private:
-    bool fail(const char* what, int error);
+    bool fail(const char* what, const char* why);
 
     int fd_ = -1;
     std::string path_;
