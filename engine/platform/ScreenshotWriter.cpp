@@ -1,16 +1,15 @@
 #include "engine/platform/ScreenshotWriter.h"
 
-#include <stb_image_write.h>
-
-#include <filesystem>
+#include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/OutputFile.h"
+#include "engine/platform/PngEncoder.h"
 
 namespace rs {
 
-ScreenshotWriter::ScreenshotWriter(size_t maxPending) : maxPending_(std::max<size_t>(maxPending, 1)) {
-    worker_ = std::thread([this] { work(); });
+ScreenshotWriter::ScreenshotWriter(size_t maxPending, unsigned workers) : maxPending_(std::max<size_t>(maxPending, 1)) {
+    if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
 ScreenshotWriter::~ScreenshotWriter() {
@@ -19,7 +18,7 @@ ScreenshotWriter::~ScreenshotWriter() {
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    for (auto& w : workers_) w.join();
 }
 
 void ScreenshotWriter::write(std::string path, Image image) {
@@ -53,20 +52,7 @@ std::string ScreenshotWriter::firstFailure() const {
 std::string ScreenshotWriter::writePng(const std::string& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4)
         return "cannot write the picture " + path + ": the image is empty";
-    // stb's own file writer ignores write errors: it encodes into memory here, and the file is
-    // written where every error is seen.
-    std::string png;
-    const auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-    };
-    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(), image.width * 4))
-        return "cannot encode the picture " + path;
-    std::string error = OutputFile::writeWhole(path, png, "the picture");
-    if (!error.empty()) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
-    }
-    return error;
+    return writeFileBytes(path, encodePng(image, PngAlpha::Keep), "the picture");
 }
 
 void ScreenshotWriter::work() {
@@ -81,8 +67,10 @@ void ScreenshotWriter::work() {
         space_.notify_all();
 
         // A frame's alpha is whatever blending left behind; a picture of the screen is opaque.
-        for (size_t i = 3; i < job.image.pixels.size(); i += 4) job.image.pixels[i] = 255;
-        const std::string error = writePng(job.path, job.image);
+        const std::vector<uint8_t> png = encodePng(job.image, PngAlpha::Opaque);
+        job.image = Image();
+        const std::string error = png.empty() ? "cannot write the picture " + job.path + ": the image is empty"
+                                              : writeFileBytes(job.path, png, "the picture");
         if (!error.empty()) log::error("screenshot: " + error);
 
         lock.lock();

@@ -4,17 +4,19 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/render/Image.h"
 
 namespace rs {
 
-// Encodes PNG files on a worker thread (encoding a phone-sized frame takes far longer than a
-// frame). At most `maxPending` images wait; write() blocks beyond that rather than letting
-// memory grow without bound.
+// Encodes PNG files on worker threads (encoding a phone-sized frame takes longer than a frame; each
+// shot is independent, so several encode at once). At most `maxPending` images wait; write() blocks
+// beyond that rather than letting memory grow without bound.
 class ScreenshotWriter {
 public:
-    explicit ScreenshotWriter(size_t maxPending = 4);
+    // `workers` 0: one per core but the frame loop's, at least one and at most four.
+    explicit ScreenshotWriter(size_t maxPending = 4, unsigned workers = 0);
     ~ScreenshotWriter();  // writes everything still waiting
     ScreenshotWriter(const ScreenshotWriter&) = delete;
     ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
@@ -29,8 +31,8 @@ public:
     // The first picture that could not be written, and why; empty while none failed.
     std::string firstFailure() const;
 
-    // Synchronous, on the calling thread: empty, or why the file could not be written, naming it.
-    // A file left half-written by a full disk is removed rather than kept as a broken picture.
+    // Synchronous, on the calling thread, alpha kept: empty, or why the file could not be written,
+    // naming it. A file left half-written by a full disk is removed rather than kept as a broken picture.
     static std::string writePng(const std::string& path, const Image& image);
 
 private:
@@ -50,7 +52,7 @@ private:
     int failed_ = 0;
     std::string firstFailure_;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace rs
