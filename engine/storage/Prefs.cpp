@@ -189,8 +189,8 @@ void Prefs::open(bool create) {
     if (damaged) throw StorageError(where + "damaged database: " + verdict, true);
     if (verdict != "ok") throw StorageError(where + "cannot read the database: " + verdict);
 
-    // Write-ahead log: a commit is one append, so a save stays well under a millisecond, and a
-    // reader in another process never blocks the game's writes. A process killed mid-write leaves
+    // Write-ahead log: a commit is one append, so a save stays well under a millisecond, and (with
+    // shared locking) a reader in another process never blocks the writes. A process killed mid-write leaves
     // the log's last whole commit; NORMAL sync can lose the latest commit only on power loss, and
     // even then the file stays consistent.
     exec("PRAGMA journal_mode=WAL");
