@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
+#include "engine/storage/InstanceLock.h"
 #include "engine/storage/Prefs.h"
 
 namespace rs::app {
@@ -75,8 +78,22 @@ int runPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
     if (action == "set" && options.prefsType.empty()) return usageError(err, "set: --type int|float|string is required");
     if (action != "set" && !options.prefsType.empty()) return usageError(err, "--type: only for set");
 
+    const std::filesystem::path path = options.prefsPath.empty() ? Prefs::defaultPath() : std::filesystem::path(options.prefsPath);
     try {
-        Prefs prefs(options.prefsPath.empty() ? Prefs::defaultPath() : std::filesystem::path(options.prefsPath));
+        // Held until the database is closed: a game started meanwhile waits for it, and a game
+        // already running refuses it, since its next save would overwrite what is changed here.
+        const InstanceLock lock(path, InstanceLock::Use::Tool);
+        if (!lock.held()) {
+            err << "roadsmith prefs: " << lock.error() << "\n";
+            return kExitFailure;
+        }
+        // Only set makes a database; reading or deleting where there is none makes nothing.
+        std::unique_ptr<Prefs> opened = action == "set" ? std::make_unique<Prefs>(path) : Prefs::openExisting(path);
+        if (!opened) {
+            if (action == "list") return kExitOk;
+            return noSuchKey(err, a[1]);
+        }
+        Prefs& prefs = *opened;
         if (action == "list") {
             for (const PrefEntry& e : prefs.entries())
                 out << escapeForList(e.key) << '\t' << prefTypeName(e.type) << '\t' << escapeForList(e.value) << '\n';

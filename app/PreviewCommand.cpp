@@ -85,8 +85,8 @@ bool writeFrame(Engine& engine, const Options& options, std::ostream& err, Image
         err << "roadsmith: preview: the frame could not be read back\n";
         return false;
     }
-    if (!ScreenshotWriter::writePng(options.outPath, frame)) {
-        err << "roadsmith: preview: cannot write " << options.outPath << "\n";
+    if (const std::string error = ScreenshotWriter::writePng(options.outPath, frame); !error.empty()) {
+        err << "roadsmith: preview: " << error << "\n";
         return false;
     }
     return true;

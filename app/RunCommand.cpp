@@ -1,13 +1,12 @@
 #include "app/RunCommand.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/QuitSignals.h"
+#include "app/RunOutputs.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"
@@ -124,7 +123,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path prefsPath =
         options.prefsPath.empty() ? Prefs::defaultPath() : std::filesystem::path(options.prefsPath);
     // A second game on the same database would overwrite this one's session when it quits.
-    const InstanceLock instance(prefsPath);
+    InstanceLock instance(prefsPath);
     if (!instance.held()) {
         err << "roadsmith: " << instance.error() << "\n";
         return kExitFailure;
@@ -133,18 +132,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // reported here, never inside a frame.
     std::unique_ptr<Prefs> prefs;
     try {
-        prefs = Prefs::openRepairing(prefsPath);
+        prefs = Prefs::openRepairing(prefsPath, nullptr, Prefs::Locking::Exclusive, &instance);
     } catch (const StorageError& e) {
         err << "roadsmith: " << e.what() << "\n";
         return kExitFailure;
-    }
-    if (!options.eventsPath.empty()) {
-        std::FILE* events = std::fopen(options.eventsPath.c_str(), "a");
-        if (!events) {
-            err << "roadsmith: cannot open the events log " << options.eventsPath << ": " << std::strerror(errno) << "\n";
-            return kExitFailure;
-        }
-        std::fclose(events);
     }
 
     Engine engine;
@@ -215,10 +206,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         return saveAfterError(err);
     }
     if (failed) return kExitFailure;
+    const std::vector<std::string> lostWrites = finishRunOutputs(engine);
+    for (const std::string& lost : lostWrites) err << "roadsmith: " << lost << "\n";
     if (DataManager* data = DataManager::ins.get(); data && !data->lastSaveError().empty()) {
         err << "roadsmith: " << data->lastSaveError() << "\n";
         return kExitFailure;
     }
+    if (!lostWrites.empty()) return kExitFailure;
 
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", engine.time().time);

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv) {
     using namespace rs::app;
+    // A reader of an output pipe that goes away is a write error to report, not a reason to die.
+    std::signal(SIGPIPE, SIG_IGN);
     const ParseResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok()) {
         std::cerr << "roadsmith: " << parsed.error << "\n(roadsmith --help lists the options)\n";

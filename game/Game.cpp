@@ -1,5 +1,7 @@
 #include "game/Game.h"
 
+#include <stdexcept>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/devui/DevUi.h"
@@ -49,7 +51,9 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
                            rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::DevUi, rs::AudioMixer, GameContent, LevelLog>();
     rs::Services& services = engine.system<rs::Services>();
     if (!settings.prefsPath.empty()) services.setPrefsPath(settings.prefsPath);
-    if (!settings.eventsPath.empty()) services.eventLog().open(settings.eventsPath);
+    // An events log that cannot be opened stops the start: the run would lose every event.
+    if (!settings.eventsPath.empty() && !services.eventLog().open(settings.eventsPath))
+        throw std::runtime_error(services.eventLog().error());
     const std::filesystem::path folder = settings.contentFolder.empty() ? GameContent::defaultFolder() : settings.contentFolder;
     // Without a configuration of its own the game reads the defaults shipped with the content.
     const std::string remote = settings.remoteConfigPath.empty() ? (folder / "config" / "remote.json").string()

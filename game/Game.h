@@ -18,6 +18,7 @@ struct GameSettings {
 };
 
 // Sets up services and content and registers the game's three scenes on `engine`; then
-// startGame() loads the boot scene. Throws rs::ContentError when the content is broken.
+// startGame() loads the boot scene. Throws rs::ContentError when the content is broken, and
+// std::runtime_error naming the file when the events log cannot be opened.
 void installGame(rs::Engine& engine, const GameSettings& settings);
 void startGame(rs::Engine& engine);

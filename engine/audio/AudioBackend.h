@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/OutputFile.h"
 
 namespace rs {
 
@@ -28,14 +28,16 @@ public:
     virtual void setPaused(bool /*paused*/) {}
     virtual void onPlay(const AudioClip&) {}
     virtual void onOneShot(const AudioClip&) {}
+    // Completes the output (a file's header, its closing): empty, or the failure naming the file.
+    virtual std::string finish() { return {}; }
 };
 
 // Writes the mix to a 16-bit stereo WAV file as the frame loop's real time passes (a headless run
 // steps that time exactly, so the file is the same on every run). The file is complete once the
-// backend is destroyed.
+// backend is finished (or destroyed). A write that fails is logged once; finish() reports it.
 class WavAudioBackend final : public AudioBackend {
 public:
-    // Throws std::runtime_error when the file cannot be written.
+    // Throws std::runtime_error when the file cannot be opened.
     explicit WavAudioBackend(const std::string& path);
     ~WavAudioBackend() override;
     WavAudioBackend(const WavAudioBackend&) = delete;
@@ -45,13 +47,15 @@ public:
     int framesWanted(double realDelta) override;
     bool takesSamples() const override { return true; }
     void submit(const float* stereo, int frames) override;
+    std::string finish() override;
     uint64_t framesWritten() const { return written_; }
 
 private:
-    void writeHeader();
-    std::FILE* file_ = nullptr;
+    std::string header() const;
+    OutputFile file_;
     double owed_ = 0.0;
     uint64_t written_ = 0;
+    bool finished_ = false;
 };
 
 // For headless runs and tests: no output; sources advance with the frame loop's real time, and

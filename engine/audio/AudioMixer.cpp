@@ -85,6 +85,11 @@ void AudioMixer::awaitOutput() {
     if (opening_.valid()) adoptDevice(opening_.get());
 }
 
+std::string AudioMixer::finishOutput() {
+    awaitOutput();
+    return backend_->finish();
+}
+
 void AudioMixer::adoptDevice(std::unique_ptr<SdlAudioBackend> device) {
     if (!device) {
         log::error("audio: no output could be opened; running silent");

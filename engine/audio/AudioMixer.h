@@ -44,6 +44,9 @@ public:
     void start(Output output, const std::string& path = {});
     // Waits for a device still opening and takes it into use.
     void awaitOutput();
+    // Completes the output at the end of a run: a WAV file gets its sizes and is closed. Empty, or
+    // the failure naming the file (a full disk, say); nothing more is written afterwards.
+    std::string finishOutput();
     AudioBackend& backend() { return *backend_; }
     // The null backend when it is the one in use, for its counts.
     NullAudioBackend* nullBackend();

@@ -2,9 +2,13 @@
 
 #include <libdeflate.h>
 
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/OutputFile.h"
 
 namespace rs {
 
@@ -77,14 +81,13 @@ std::vector<uint8_t> encodePng(const Image& image, PngAlpha alpha) {
     return png;
 }
 
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+std::string writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string label) {
+    const std::string error = OutputFile::writeWhole(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), std::move(label));
+    // Only a file this made: removing "/dev/full" because it was full would take the device away.
+    if (std::error_code ec; !error.empty() && std::filesystem::is_regular_file(path, ec))
+        std::filesystem::remove(path, ec);
+    return error;
 }
 
 }  // namespace rs

@@ -18,8 +18,9 @@ enum class PngAlpha {
 // Empty when the image has no pixels or fewer bytes than its size says.
 std::vector<uint8_t> encodePng(const Image& image, PngAlpha alpha);
 
-// Writes `bytes` to `path`, replacing it; false (and no half-written file left behind under that
-// name) when any write, the flush or the close fails, as on a full disk.
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Writes `bytes` to `path`, replacing it: empty, or the failure naming the file (its role in
+// messages is `label`) when any write or the close fails, as on a full disk. A regular file left
+// half-written is removed; a device or pipe named as the output is left alone.
+std::string writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string label = {});
 
 }  // namespace rs

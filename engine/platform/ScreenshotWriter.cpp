@@ -44,11 +44,15 @@ int ScreenshotWriter::failed() const {
     return failed_;
 }
 
-bool ScreenshotWriter::writePng(const std::string& path, const Image& image) {
+std::string ScreenshotWriter::firstFailure() const {
+    std::lock_guard lock(mutex_);
+    return firstFailure_;
+}
+
+std::string ScreenshotWriter::writePng(const std::string& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4)
-        return false;
-    const auto png = encodePng(image, PngAlpha::Keep);
-    return !png.empty() && writeFileBytes(path, png);
+        return "cannot write the picture " + path + ": the image is empty";
+    return writeFileBytes(path, encodePng(image, PngAlpha::Keep), "the picture");
 }
 
 void ScreenshotWriter::work() {
@@ -63,14 +67,19 @@ void ScreenshotWriter::work() {
         space_.notify_all();
 
         // A frame's alpha is whatever blending left behind; a picture of the screen is opaque.
-        const auto png = encodePng(job.image, PngAlpha::Opaque);
+        const std::vector<uint8_t> png = encodePng(job.image, PngAlpha::Opaque);
         job.image = Image();
-        const bool ok = !png.empty() && writeFileBytes(job.path, png);
-        if (!ok) log::error("cannot write screenshot " + job.path);
+        const std::string error = png.empty() ? "cannot write the picture " + job.path + ": the image is empty"
+                                              : writeFileBytes(job.path, png, "the picture");
+        if (!error.empty()) log::error("screenshot: " + error);
 
         lock.lock();
         --busy_;
-        ok ? ++written_ : ++failed_;
+        if (error.empty()) {
+            ++written_;
+        } else if (++failed_ == 1) {
+            firstFailure_ = error;
+        }
         lock.unlock();
         space_.notify_all();
     }

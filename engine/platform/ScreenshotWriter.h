@@ -28,9 +28,12 @@ public:
 
     int written() const;
     int failed() const;
+    // The first picture that could not be written, and why; empty while none failed.
+    std::string firstFailure() const;
 
-    // Synchronous, on the calling thread, alpha kept; false when the file cannot be written in full.
-    static bool writePng(const std::string& path, const Image& image);
+    // Synchronous, on the calling thread, alpha kept: empty, or why the file could not be written,
+    // naming it. A file left half-written by a full disk is removed rather than kept as a broken picture.
+    static std::string writePng(const std::string& path, const Image& image);
 
 private:
     void work();
@@ -47,6 +50,7 @@ private:
     int busy_ = 0;
     int written_ = 0;
     int failed_ = 0;
+    std::string firstFailure_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -21,6 +21,11 @@ void Screenshots::configure(const std::string& directory, double everySeconds) {
     nextShot_ = engine_.time().unscaledTime + everySeconds;
 }
 
+std::string Screenshots::firstFailure() const {
+    if (!firstUnwritten_.empty()) return firstUnwritten_;
+    return writer_ ? writer_->firstFailure() : std::string();
+}
+
 void Screenshots::flush() {
     if (writer_) writer_->flush();
 }
@@ -58,16 +63,19 @@ void Screenshots::capture(bool requested) {
         log::error("screenshot skipped: the frame could not be read back");
         return;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(directory_, ec);
-    if (!std::filesystem::is_directory(directory_)) {
-        log::error("screenshot skipped: cannot make the folder " + directory_ + (ec ? ": " + ec.message() : ""));
-        return;
-    }
-    if (!writer_) writer_ = std::make_unique<ScreenshotWriter>();
     char name[32];
     std::snprintf(name, sizeof name, "shot_%04d.png", ++taken_);
     const std::filesystem::path path = std::filesystem::path(directory_) / name;
+    std::error_code ec;
+    std::filesystem::create_directories(directory_, ec);
+    if (!std::filesystem::is_directory(directory_)) {
+        const std::string why = "cannot write the picture " + path.string() + ": cannot make the folder " + directory_ +
+                                (ec ? ": " + ec.message() : "");
+        log::error("screenshot: " + why);
+        if (unwritten_++ == 0) firstUnwritten_ = why;
+        return;
+    }
+    if (!writer_) writer_ = std::make_unique<ScreenshotWriter>();
     if (requested) log::notice("screenshot: " + std::filesystem::absolute(path, ec).string());
     writer_->write(path.string(), std::move(frame));
 }

@@ -32,6 +32,10 @@ public:
     void flush();
     int taken() const { return taken_; }
     int written() const { return writer_ ? writer_->written() : 0; }
+    // Pictures taken that are not on disk (a full disk, a folder gone); call flush() first.
+    int failed() const { return (writer_ ? writer_->failed() : 0) + unwritten_; }
+    // The first of them, naming the file and the cause.
+    std::string firstFailure() const;
 
     void onStage(FrameStage stage) override;
 
@@ -47,6 +51,8 @@ private:
     bool dueRequested_ = false;  // ... because captureNext() asked
     bool warned_ = false;
     int taken_ = 0;
+    int unwritten_ = 0;  // taken, but there was no folder to write them to
+    std::string firstUnwritten_;
     std::unique_ptr<ScreenshotWriter> writer_;
 };
 

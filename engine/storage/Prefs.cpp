@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/storage/InstanceLock.h"
 
 namespace rs {
 namespace {
@@ -58,6 +61,7 @@ PrefEntry readEntry(sqlite3_stmt* s) {
     PrefEntry e;
     e.key = columnText(s, 0);
     e.type = typeOfRow(s, 1);
+    e.stored = columnText(s, 2);
     switch (e.type) {
         case PrefType::Int: e.value = std::to_string(sqlite3_column_int64(s, 2)); break;
         case PrefType::Float: e.value = floatText(sqlite3_column_double(s, 2)); break;
@@ -97,25 +101,38 @@ std::filesystem::path Prefs::defaultPath() {
 
 Prefs::Prefs() : Prefs(defaultPath()) {}
 
-Prefs::Prefs(const std::filesystem::path& path) : path_(path) {
+Prefs::Prefs(const std::filesystem::path& path, Locking locking) : Prefs(path, locking, true) {}
+
+Prefs::Prefs(const std::filesystem::path& path, Locking locking, bool create) : path_(path), locking_(locking) {
     try {
-        open();
+        open(create);
     } catch (...) {
         close();
         throw;
     }
 }
 
+std::unique_ptr<Prefs> Prefs::openExisting(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            throw StorageError("stored settings " + path.string() + ": cannot look for the file: " + ec.message());
+        return nullptr;
+    }
+    return std::unique_ptr<Prefs>(new Prefs(path, Locking::Shared, false));
+}
+
 Prefs::~Prefs() { close(); }
 
-void Prefs::open() {
+void Prefs::open(bool create) {
     const std::string where = "stored settings " + path_.string() + ": ";
-    if (path_.has_parent_path()) {
+    if (create && path_.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path_.parent_path(), ec);
         if (ec) throw StorageError(where + "cannot create folder " + path_.parent_path().string() + ": " + ec.message());
     }
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
         throw StorageError(where + "cannot open: " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
     const auto damagedCode = [](int code) {
         code &= 0xff;
@@ -132,18 +149,48 @@ void Prefs::open() {
             throw StorageError(where + text, damagedCode(sqlite3_extended_errcode(db_)));
         }
     };
-    // A file with a sound header but damaged pages would otherwise fail later, key by key. Checked
-    // before anything is written, so a damaged file is left exactly as it was found.
-    sqlite3_stmt* check = prepare("PRAGMA quick_check");
-    if (!check) throw StorageError(where + sqlite3_errmsg(db_), damagedCode(sqlite3_extended_errcode(db_)));
-    const int rc = sqlite3_step(check);
-    const std::string verdict = rc == SQLITE_ROW ? columnText(check, 0) : sqlite3_errmsg(db_);
-    const bool busy = rc != SQLITE_ROW && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY;
-    sqlite3_finalize(check);
-    if (verdict != "ok") throw StorageError(where + "damaged database: " + verdict, !busy);
+    // Before the first read: the mode decides where the write-ahead log's index lives.
+    if (locking_ == Locking::Exclusive) exec("PRAGMA locking_mode=EXCLUSIVE");
 
-    // Write-ahead log: a commit is one append, so a save stays well under a millisecond, and a
-    // reader in another process never blocks the game's writes. A process killed mid-write leaves
+    // A file with a sound header but damaged pages would otherwise fail later, key by key. Checked
+    // before anything is written, so a damaged file is left exactly as it was found. Only a verdict
+    // on what was read is damage: a page that could not be read at all (an I/O error) is tried
+    // again, and then the open fails with the file untouched.
+    std::string verdict;
+    bool damaged = false;
+    for (int attempt = 1;; ++attempt) {
+        // The check reports a page it could not fetch as a row ("... error code=266") and then
+        // fails the step: both are read errors, not a verdict on the file.
+        sqlite3_stmt* check = prepare("PRAGMA quick_check");
+        int rc = check ? SQLITE_ROW : sqlite3_extended_errcode(db_);
+        bool readError = false;
+        std::vector<std::string> rows;
+        while (check && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+            rows.push_back(columnText(check, 0));
+            if (const size_t at = rows.back().find("error code="); at != std::string::npos)
+                readError = readError || (std::atoi(rows.back().c_str() + at + 11) & 0xff) == SQLITE_IOERR;
+        }
+        const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+        verdict = rc == SQLITE_DONE ? (rows.empty() ? std::string("no verdict") : rows.back()) : sqlite3_errmsg(db_);
+        sqlite3_finalize(check);
+        readError = readError || (code & 0xff) == SQLITE_IOERR;
+        if (rc == SQLITE_DONE && !readError) {
+            damaged = verdict != "ok";
+            if (damaged && rows.size() > 1) verdict = rows[0] + " " + rows[1];
+            break;
+        }
+        damaged = !readError && damagedCode(code);
+        if (!readError || attempt == kReadAttempts) {
+            if (readError) verdict += " (tried " + std::to_string(attempt) + " times; the file is left as it is)";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReadRetryMs));
+    }
+    if (damaged) throw StorageError(where + "damaged database: " + verdict, true);
+    if (verdict != "ok") throw StorageError(where + "cannot read the database: " + verdict);
+
+    // Write-ahead log: a commit is one append, so a save stays well under a millisecond, and (with
+    // shared locking) a reader in another process never blocks the writes. A process killed mid-write leaves
     // the log's last whole commit; NORMAL sync can lose the latest commit only on power loss, and
     // even then the file stays consistent.
     exec("PRAGMA journal_mode=WAL");
@@ -178,9 +225,10 @@ void Prefs::setBusyTimeout(int milliseconds) {
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
 }
 
-std::unique_ptr<Prefs> Prefs::openRepairing(const std::filesystem::path& path, std::filesystem::path* movedTo) {
+std::unique_ptr<Prefs> Prefs::openRepairing(const std::filesystem::path& path, std::filesystem::path* movedTo,
+                                            Locking locking, InstanceLock* lock) {
     try {
-        return std::make_unique<Prefs>(path);
+        return std::make_unique<Prefs>(path, locking);
     } catch (const StorageError& e) {
         if (!e.damaged()) throw;
         // Nothing is deleted: the damaged file stays beside the new one for whoever wants to look.
@@ -200,7 +248,9 @@ std::unique_ptr<Prefs> Prefs::openRepairing(const std::filesystem::path& path, s
         log::error(std::string(e.what()) + "; the damaged file is kept as " + aside.string() +
                    " and a new database is started");
         if (movedTo) *movedTo = aside;
-        return std::make_unique<Prefs>(path);
+        // The lock was on the file just moved away; the new one is locked before it is opened.
+        if (lock && !lock->relock()) throw StorageError(lock->error());
+        return std::make_unique<Prefs>(path, locking);
     }
 }
 

@@ -17,7 +17,8 @@ namespace rs {
 // Opening or creating the settings database failed; the message names the file and the cause.
 class StorageError : public std::runtime_error {
 public:
-    // `damaged`: the file is there but is no sound database (not a database, malformed, a bad page).
+    // `damaged`: the file is there but is no sound database (not a database, malformed pages).
+    // A file that could not be read (an I/O error) is not damaged: nobody knows what it holds.
     explicit StorageError(const std::string& what, bool damaged = false) : std::runtime_error(what), damaged_(damaged) {}
     bool damaged() const { return damaged_; }
 
@@ -35,7 +36,12 @@ struct PrefEntry {
     std::string key;
     PrefType type = PrefType::String;
     std::string value;
+    // The value's bytes as the file holds them, whatever the type says: a row typed int that holds
+    // text reads as 0 in `value`, and this keeps the text.
+    std::string stored;
 };
+
+class InstanceLock;
 
 // Stored key-value settings in one SQLite database, one row per key with its type.
 //
@@ -55,12 +61,28 @@ public:
     // What a game waits inside a frame: a brief lock is waited out, a long one costs one short hitch.
     static constexpr int kFrameBusyTimeoutMs = 20;
 
+    // An I/O error while the database is first read is tried this often before the open fails.
+    static constexpr int kReadAttempts = 3;
+    static constexpr int kReadRetryMs = 50;
+
+    enum class Locking {
+        // Other connections may read and write beside this one; the write-ahead log's index is
+        // shared memory (a file mapped beside the database).
+        Shared,
+        // This connection alone, from its first read until it closes, with the log's index in
+        // ordinary memory: nothing is mapped, so a full disk is a failed write, never a SIGBUS.
+        // For the game, which holds its database alone anyway.
+        Exclusive,
+    };
+
     // $XDG_DATA_HOME/roadsmith/prefs.db, else ~/.local/share/roadsmith/prefs.db.
     static std::filesystem::path defaultPath();
 
     // Opens (creating it and its folders when missing) the database at defaultPath() or `path`.
     Prefs();
-    explicit Prefs(const std::filesystem::path& path);
+    explicit Prefs(const std::filesystem::path& path, Locking locking = Locking::Shared);
+    // Opens the database at `path` only if there is one: nullptr, and nothing made, when there is not.
+    static std::unique_ptr<Prefs> openExisting(const std::filesystem::path& path);
     ~Prefs();
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
@@ -91,13 +113,16 @@ public:
     int busyTimeout() const { return busyTimeoutMs_; }
 
     // Opens the database at `path`; a damaged file (and its write-ahead log) is first renamed to
-    // "<name>.damaged-<n>" beside it, logged, and a new database is started. Other errors (a
-    // folder that cannot be written, a lock) still throw. `movedTo` receives the new name when moved.
+    // "<name>.damaged-<n>" beside it, logged, and a new database is started. Other errors (an I/O
+    // error, a folder that cannot be written, a lock) still throw and leave the file as it was.
+    // `movedTo` receives the new name when moved; `lock`, held on the damaged file, moves to the new one.
     static std::unique_ptr<Prefs> openRepairing(const std::filesystem::path& path,
-                                                std::filesystem::path* movedTo = nullptr);
+                                                std::filesystem::path* movedTo = nullptr,
+                                                Locking locking = Locking::Shared, InstanceLock* lock = nullptr);
 
 private:
-    void open();
+    Prefs(const std::filesystem::path& path, Locking locking, bool create);
+    void open(bool create);
     void close();
     sqlite3_stmt* prepare(const char* sql);
     bool fail(std::string_view what);
@@ -105,6 +130,7 @@ private:
     bool set(std::string_view key, PrefType type, Bind bindValue);
 
     std::filesystem::path path_;
+    Locking locking_ = Locking::Shared;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

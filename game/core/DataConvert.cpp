@@ -1,6 +1,7 @@
 #include "game/core/DataConvert.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -66,7 +67,10 @@ bool fromJson(const Json& j, bool& out) {
     return true;
 }
 bool fromJson(const Json& j, int64_t& out) {
+    // 2^63 and beyond parse as unsigned: taken as signed they would wrap to a negative number.
     if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return false;
     out = j.get<int64_t>();
     return true;
 }
@@ -115,7 +119,17 @@ const char* expectation(const std::vector<T>&) {
 std::string DataConvert::Write(const GameData& data) {
     Json j = Json::object();
     Members::each([&](const char* name, auto member) { j[name] = toJson(data.*member); });
-    return j.dump();
+    std::string text = j.dump();
+    // Kept members go in as their text, not parsed again on every save.
+    text.pop_back();  // the closing brace
+    for (const auto& [name, value] : data.unknownMembers) {
+        text += ',';
+        text += Json(name).dump();
+        text += ':';
+        text += value;
+    }
+    text += '}';
+    return text;
 }
 
 DataConvert::ReadResult DataConvert::Read(const std::string& text) {
@@ -133,15 +147,20 @@ DataConvert::ReadResult DataConvert::Read(const std::string& text) {
     }
     GameData d;
     const GameData fresh = GameData::NewGameValues();
+    std::vector<bool> known(j.size(), false);
     Members::each([&](const char* name, auto member) {
         const auto it = j.find(name);
         if (it == j.end()) return;
+        known[static_cast<size_t>(std::distance(j.begin(), it))] = true;
         if (!fromJson(*it, d.*member)) {
             d.*member = fresh.*member;
             result.errors.push_back(std::string("member \"") + name + "\": expected " + expectation(d.*member) +
                                     ", got " + rs::json::shortDump(*it) + " (the new-game value is used)");
         }
     });
+    size_t at = 0;
+    for (auto it = j.begin(); it != j.end(); ++it, ++at)
+        if (!known[at]) d.unknownMembers.emplace_back(it.key(), it->dump());
     result.data = std::move(d);
     return result;
 }
@@ -158,12 +177,16 @@ std::vector<std::string> DataConvert::Repair(GameData& data) {
     const auto atLeastZero = [&](const char* name, int GameData::*member) {
         check(name, member, data.*member >= 0, "0 or more");
     };
-    atLeastZero("level", &GameData::level);
+    // Counted up by one each victory: near the int range the next one would overflow.
+    const auto aCount = [&](const char* name, int GameData::*member) {
+        check(name, member, data.*member >= 0 && data.*member <= GameData::kMaxLevel, "0 to 1000000000");
+    };
+    aCount("level", &GameData::level);
     atLeastZero("money", &GameData::money);
     atLeastZero("key", &GameData::key);
     atLeastZero("notSellCarPenaltyMoneyValue", &GameData::notSellCarPenaltyMoneyValue);
     atLeastZero("notBuyCarPenaltyValue", &GameData::notBuyCarPenaltyValue);
-    atLeastZero("currentHumanUnlockProgress", &GameData::currentHumanUnlockProgress);
+    aCount("currentHumanUnlockProgress", &GameData::currentHumanUnlockProgress);
     const auto inRange = [](auto value, int count) {
         const int v = static_cast<int>(value);
         return v >= 0 && v < count;

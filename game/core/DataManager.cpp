@@ -40,7 +40,7 @@ void DataManager::keepCorrupt(const std::string& text) {
     const auto name = [](int i) { return i == 0 ? std::string(CORRUPT_KEY) : std::string(CORRUPT_KEY) + "." + std::to_string(i); };
     for (int i = kCorruptKept - 2; i >= 0; --i)
         if (std::optional<rs::PrefEntry> older = p.entry(name(i)))
-            p.setString(name(i + 1), older->value);
+            p.setString(name(i + 1), older->stored);
     // Not kept (a lock, say): copy it again before the first save replaces it.
     if (!p.setString(CORRUPT_KEY, text)) protectStored_ = true;
 }
@@ -60,7 +60,8 @@ void DataManager::LoadData() {
         return;
     }
     const auto discard = [&](const std::string& why) {
-        keepCorrupt(stored->value);
+        // The bytes as stored: a row typed int or float that holds text would read as 0.
+        keepCorrupt(stored->stored);
         rs::log::error("stored record \"Data\": " + why + "; a new game starts (the text is kept under \"Data.corrupt\")");
         NewGame();
     };
@@ -92,7 +93,7 @@ void DataManager::LoadData() {
     }
     if (!problems.empty()) {
         // The next save would lose what could not be used: keep the text.
-        keepCorrupt(stored->value);
+        keepCorrupt(stored->stored);
         for (const std::string& e : problems)
             rs::log::error("stored record \"Data\": " + e + " (the text is kept under \"Data.corrupt\")");
     }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/SharedTypes.h"
@@ -18,6 +20,9 @@ struct PackedDateTime {
 // The player's whole progress; persisted as JSON under "Data".
 struct GameData {
     static constexpr int kNewGameKey = 10320232;
+    // No player reaches this many levels; below it the level's own arithmetic (the next level, the
+    // menu's bar of four) stays far from the int range.
+    static constexpr int kMaxLevel = 1'000'000'000;
 
     int dataKey = 0;
     bool isFirstOpen = false;
@@ -45,6 +50,9 @@ struct GameData {
     int currentHumanUnlockProgress = 0;
     bool isPercentIncrease = false;
     std::vector<bool> carUnlockStatus;
+    // Members the game does not know (a newer version wrote them): name and JSON text, in the order
+    // read, written back after the known ones so a save never drops them.
+    std::vector<std::pair<std::string, std::string>> unknownMembers;
 
     // A record with the new-game values.
     static GameData NewGameValues();

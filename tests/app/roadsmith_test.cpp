@@ -116,6 +116,34 @@ TEST_F(RoadsmithRun, PrefsErrorsExplainThemselves) {
     }
 }
 
+// Reading or deleting where there is no database answers without making one (or its folder).
+TEST_F(RoadsmithRun, PrefsWhereThereIsNoDatabaseMakesNothingButASet) {
+    const fs::path missing = dir_ / "no" / "such" / "prefs.db";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"prefs", "list"}, 0, "", ""},
+        {{"prefs", "get", "Data"}, 1, "", "no such key: Data\n"},
+        {{"prefs", "delete", "Data"}, 1, "", "no such key: Data\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--prefs", missing.string()});
+        const Outcome o = run(args);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_FALSE(fs::exists(dir_ / "no")) << "made " << (dir_ / "no");
+    }
+    EXPECT_EQ(run({"prefs", "set", "k", "1", "--type", "int", "--prefs", missing.string()}).exitCode, 0);
+    EXPECT_EQ(run({"prefs", "get", "k", "--prefs", missing.string()}).out, "1\n");
+}
+
 TEST_F(RoadsmithRun, ACorruptDatabaseIsReportedByPath) {
     std::ofstream(db()) << std::string(4096, '#');
     const Outcome o = run({"prefs", "list", "--prefs", db()});

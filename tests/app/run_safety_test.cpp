@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -15,9 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/Options.h"
+#include "app/RunCommand.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/DataConvert.h"
 #include "game/core/GameContent.h"
+#include "tests/FailingVfs.h"
 
 namespace fs = std::filesystem;
 
@@ -37,17 +43,28 @@ struct Finished {
     std::string out, err;
 };
 
+constexpr unsigned kChildTimeoutSeconds = 120;
+
 // One run of the program as a child process, its output in files of its own.
 class Child {
 public:
+    // `fileSizeLimit` bytes, when given, is as far as any file the child writes may grow: a disk
+    // that is full from there on.
     Child(const fs::path& dir, const std::string& name, const std::vector<std::string>& args,
-          const std::vector<std::string>& env = {})
+          const std::vector<std::string>& env = {}, rlim_t fileSizeLimit = 0)
         : out_(dir / (name + ".out")), err_(dir / (name + ".err")) {
         pid_ = ::fork();
         if (pid_ == 0) {
+            if (fileSizeLimit > 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
             std::freopen(out_.c_str(), "w", stdout);
             std::freopen(err_.c_str(), "w", stderr);
             ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+            // A run that hangs ends by this signal and fails its test instead of holding the suite.
+            ::alarm(kChildTimeoutSeconds);
             for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> argv{const_cast<char*>(RS_ROADSMITH_BINARY)};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -172,6 +189,74 @@ TEST_F(RunSafety, ASecondInstanceOnTheSameDatabaseIsRefused) {
     EXPECT_EQ(after.code, 0) << after.err;
 }
 
+// A running game holds its database by the file itself: every name for it is refused, to a second
+// game and to the prefs tools (the game's next save would overwrite what they change), and the
+// game's log index lives in its own memory, not in a mapped file a full disk can fault.
+TEST_F(RunSafety, WhileAGameRunsNoOtherNameForItsDatabaseGetsIn) {
+    { rs::Prefs create(db()); }
+    const fs::path symlink = dir_ / "link.db", hardLink = dir_ / "hard.db";
+    fs::create_symlink(db(), symlink);
+    fs::create_hard_link(db(), hardLink);
+    Child game(dir_, "game", longRun());
+    ASSERT_TRUE(eventually([&] { return levelStarted(); }));
+    EXPECT_FALSE(fs::exists(db() + "-shm")) << "the log index is a mapped file";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string said;
+    };
+    std::vector<Case> cases;
+    for (const fs::path& name : {fs::path(db()), symlink, hardLink}) {
+        cases.push_back({"second game", {"--headless", "--frames", "10", "--prefs", name.string()},
+                         "roadsmith: another roadsmith is running on " + name.string()});
+        for (std::vector<std::string> prefs : {std::vector<std::string>{"set", "Data", "{}", "--type", "string"},
+                                               std::vector<std::string>{"list"}}) {
+            prefs.insert(prefs.begin(), "prefs");
+            prefs.insert(prefs.end(), {"--prefs", name.string()});
+            cases.push_back({"prefs", prefs, "roadsmith prefs: a game is running on " + name.string() + "; quit it first"});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.args.back());
+        Child other(dir_, "other", c.args);
+        const Finished f = other.wait();
+        EXPECT_EQ(f.code, 1) << f.err;
+        EXPECT_NE(f.err.find(c.said), std::string::npos) << f.err;
+    }
+    game.signal(SIGTERM);
+    ASSERT_EQ(game.wait().code, 0);
+    rs::Prefs prefs(db());
+    EXPECT_TRUE(DataConvert::Read(prefs.getString("Data")).data) << "the game's record, not the refused \"{}\"";
+}
+
+// An I/O error is no verdict on the file: the start stops, and nothing is moved or written.
+TEST_F(RunSafety, ADatabaseThatCannotBeReadStopsTheStartAndIsLeftAlone) {
+    {
+        rs::Prefs p(db());
+        for (int i = 0; i < 400; ++i) p.setString("key" + std::to_string(i), std::string(200, 'v'));
+    }
+    sqlite3* raw = nullptr;
+    sqlite3_open(db().c_str(), &raw);
+    sqlite3_exec(raw, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    const std::string before = slurp(db());
+    rs::app::Options options;
+    options.headless = true;
+    options.frames = 10;
+    options.prefsPath = db();
+    std::ostringstream out, err;
+    int code = 0;
+    {
+        rs::test::FailingVfs badSector(4096 * 5 + 10, -1);
+        code = rs::app::runGame(options, out, err);
+    }
+    EXPECT_EQ(code, 1) << err.str();
+    EXPECT_NE(err.str().find("roadsmith: stored settings " + db()), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("disk I/O error"), std::string::npos) << err.str();
+    EXPECT_TRUE(slurp(db()) == before) << "the file is left as it was";
+    EXPECT_FALSE(fs::exists(db() + ".damaged-1"));
+}
+
 TEST_F(RunSafety, ADamagedDatabaseIsMovedAsideAndTheGameStarts) {
     const std::string garbage(8192, '#');
     std::ofstream(db()) << garbage;
@@ -186,6 +271,16 @@ TEST_F(RunSafety, ADamagedDatabaseIsMovedAsideAndTheGameStarts) {
 }
 
 TEST_F(RunSafety, AFinalSaveThatCannotBeWrittenFailsTheRunNamingTheDatabase) {
+    // The database exists, and no file may grow past 4 KiB: the first page the save writes fails.
+    { rs::Prefs create(db()); }
+    Child game(dir_, "game", {"--headless", "--frames", "30", "--prefs", db()}, {}, 4096);
+    const Finished f = game.wait();
+    EXPECT_TRUE(f.exited) << "ended by signal " << f.signal;
+    EXPECT_EQ(f.code, 1) << f.err;
+    EXPECT_NE(f.err.find("the game could not be saved to " + db()), std::string::npos) << f.err;
+}
+
+TEST_F(RunSafety, ADatabaseLockedByAnotherProgramStopsTheStartNamingIt) {
     { rs::Prefs create(db()); }
     sqlite3* other = nullptr;
     sqlite3_open(db().c_str(), &other);
@@ -195,7 +290,54 @@ TEST_F(RunSafety, AFinalSaveThatCannotBeWrittenFailsTheRunNamingTheDatabase) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(f.code, 1) << f.err;
-    EXPECT_NE(f.err.find("the game could not be saved to " + db()), std::string::npos) << f.err;
+    EXPECT_NE(f.err.find("roadsmith: stored settings " + db() + ": cannot read the database: database is locked"),
+              std::string::npos)
+        << f.err;
+}
+
+// Every file a run writes besides the database: a write that fails ends the run with exit 1
+// naming the file, never with a success line over an empty file.
+TEST_F(RunSafety, OutputsThatCannotBeWrittenFailTheRunNamingTheFile) {
+    const fs::path shots = dir_ / "shots";
+    fs::create_directories(shots);
+    // Pictures that land on a full device.
+    for (int i = 1; i <= 6; ++i) fs::create_symlink("/dev/full", shots / ("shot_000" + std::to_string(i) + ".png"));
+    const fs::path fifo = dir_ / "events.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> run{"--headless", "--frames", "120", "--prefs", db()};
+    const auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"events", with({"--events", "/dev/full"}), "cannot write the events log /dev/full: No space left on device"},
+        {"events FIFO nobody reads", with({"--events", fifo.string()}),
+         "cannot open the events log " + fifo.string() + ": nothing is reading this FIFO"},
+        {"sound", with({"--audio-out", "/dev/full"}), "cannot write the audio file /dev/full: No space left on device"},
+        {"screenshots",
+         with({"--screen", "90x200", "--screenshot-dir", shots.string(), "--screenshot-every", "0.5"}),
+         "4 of 4 screenshots could not be written; the first: cannot write the picture " +
+             (shots / "shot_0001.png").string() + ": No space left on device"},
+        {"preview", {"preview", "--car", "Sedan", "--out", "/dev/full"},
+         "cannot write the picture /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Child game(dir_, "game", c.args);
+        const Finished f = game.wait();
+        EXPECT_TRUE(f.exited) << "ended by signal " << f.signal;
+        EXPECT_EQ(f.code, 1) << f.err;
+        EXPECT_NE(f.err.find("roadsmith: "), std::string::npos) << f.err;
+        EXPECT_NE(f.err.find(c.said), std::string::npos) << f.err;
+        EXPECT_EQ(f.out.find("roadsmith: ran "), std::string::npos) << f.out;
+        EXPECT_EQ(f.out.find("written to"), std::string::npos) << f.out;
+    }
 }
 
 TEST_F(RunSafety, BadContentAndBadFilesStopTheStartWithAMessage) {

@@ -167,6 +167,19 @@ TEST(FileOutput, WritesTheMixAsAStereoWavMakingClipsAtOnce) {
     EXPECT_EQ(w.samples.back(), 0);
 }
 
+TEST(FileOutput, AFullDiskIsReportedWhenTheOutputIsFinished) {
+    Engine engine;
+    AudioMixer& mixer = engine.system<AudioMixer>();
+    mixer.start(AudioMixer::Output::File, "/dev/full");
+    AudioSource& s = engine.createGameObject("speaker").addComponent<AudioSource>();
+    std::atomic<int> made = 0;
+    s.playOneShot(counted(made, 0.5f, kAudioSampleRate / 2));
+    engine.runFrames(10);
+    const std::string error = mixer.finishOutput();
+    EXPECT_NE(error.find("cannot write the audio file /dev/full: No space left on device"), std::string::npos) << error;
+    EXPECT_EQ(mixer.finishOutput(), error) << "asking again gives the same answer";
+}
+
 TEST(FileOutput, AnUnwritablePathThrows) {
     Engine engine;
     EXPECT_THROW(engine.system<AudioMixer>().start(AudioMixer::Output::File, "/no/such/folder/x.wav"),

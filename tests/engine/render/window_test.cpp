@@ -195,13 +195,22 @@ TEST_F(WindowTest, DrawingOnlyWhenAskedDrawsJustTheScreenshotFrames) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(ScreenshotWriter, UnwritablePathIsCountedNotFatal) {
-    ScreenshotWriter writer(1);
-    writer.write("/nonexistent-dir/x.png", Image(2, 2));
-    writer.write("/nonexistent-dir/y.png", Image(2, 2));
-    writer.flush();
-    EXPECT_EQ(writer.failed(), 2);
-    EXPECT_EQ(writer.written(), 0);
+TEST(ScreenshotWriter, UnwritablePathsAreCountedAndTheFirstIsNamed) {
+    struct Case {
+        const char* path;
+        const char* said;
+    };
+    for (const Case c : {Case{"/nonexistent-dir/x.png", "cannot open the picture /nonexistent-dir/x.png: No such file or directory"},
+                         Case{"/dev/full", "cannot write the picture /dev/full: No space left on device"}}) {
+        SCOPED_TRACE(c.path);
+        ScreenshotWriter writer(1);
+        writer.write(c.path, Image(2, 2));
+        writer.write(c.path, Image(2, 2));
+        writer.flush();
+        EXPECT_EQ(writer.failed(), 2);
+        EXPECT_EQ(writer.written(), 0);
+        EXPECT_EQ(writer.firstFailure(), c.said);
+    }
 }
 
 // Decoded by an independent reader, so a fault in our chunks, filter or checksums shows.
@@ -259,7 +268,7 @@ TEST(ScreenshotWriter, FullDiskIsAFailureAndLeavesNoEmptyShot) {
     for (size_t i = 0; i < noisy.pixels.size(); ++i) noisy.pixels[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
     {
         FileSizeLimit full(256);
-        EXPECT_FALSE(ScreenshotWriter::writePng((dir / "preview.png").string(), noisy));
+        EXPECT_FALSE(ScreenshotWriter::writePng((dir / "preview.png").string(), noisy).empty());
         ScreenshotWriter writer(1);
         writer.write((dir / "shot.png").string(), noisy);
         writer.flush();

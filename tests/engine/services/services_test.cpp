@@ -37,6 +37,16 @@ TEST(EventLogTest, EventsKeepParameterOrderAndTypes) {
     std::filesystem::remove(path);
 }
 
+TEST(EventLogTest, ALineThatCannotBeWrittenIsKeptAsAnErrorNamingTheFile) {
+    rs::EventLog log;
+    ASSERT_TRUE(log.open("/dev/full"));
+    EXPECT_TRUE(log.error().empty());
+    log.write({{"event", "level_start"}});
+    log.write({{"event", "level_complete"}});
+    EXPECT_EQ(log.linesWritten(), 2);
+    EXPECT_EQ(log.error(), "cannot write the events log /dev/full: No space left on device");
+}
+
 TEST(RemoteConfigTest, FileValuesAfterActivationOnly) {
     const std::string path = tempPath("remote");
     std::ofstream(path) << R"({"Ads_Level": 4, "IsAppReview": true, "timeWatchAds": "30"})";

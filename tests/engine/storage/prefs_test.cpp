@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/InstanceLock.h"
+#include "tests/FailingVfs.h"
 
 namespace fs = std::filesystem;
 using rs::PrefType;
@@ -376,18 +377,71 @@ TEST_F(PrefsTest, ALockedDatabaseFailsAtOnceWithoutWaitAndSaysItIsBusy) {
     EXPECT_EQ(p.getInt("k"), 2);
 }
 
-TEST_F(PrefsTest, OneInstanceLockPerDatabase) {
+// The lock is the database file's identity: every name that reaches the same file is refused.
+TEST_F(PrefsTest, OneGamePerDatabaseWhateverNameReachesIt) {
     rs::InstanceLock first(db());
     ASSERT_TRUE(first.held()) << first.error();
-    {
-        rs::InstanceLock second(db());
-        EXPECT_FALSE(second.held());
-        EXPECT_NE(second.error().find(db().string()), std::string::npos) << second.error();
-        rs::InstanceLock elsewhere(dir_ / "other.db");
-        EXPECT_TRUE(elsewhere.held()) << "another database is another lock";
+    const fs::path symlink = dir_ / "link.db", hardLink = dir_ / "hard.db", relative = dir_ / "nested" / ".." / "nested" / "prefs.db";
+    fs::create_symlink(db(), symlink);
+    fs::create_hard_link(db(), hardLink);
+    struct Case {
+        fs::path path;
+        bool refused;
+    };
+    for (const Case& c : {Case{db(), true}, Case{symlink, true}, Case{hardLink, true}, Case{relative, true},
+                          Case{dir_ / "other.db", false}}) {
+        SCOPED_TRACE(c.path);
+        rs::InstanceLock second(c.path);
+        EXPECT_EQ(second.held(), !c.refused) << second.error();
+        if (c.refused) {
+            EXPECT_EQ(second.error(), "another roadsmith is running on " + c.path.string());
+        }
     }
+    EXPECT_FALSE(fs::exists(db().string() + ".lock")) << "no lock file beside the database";
     rs::InstanceLock stillRefused(db());
     EXPECT_FALSE(stillRefused.held());
+}
+
+TEST_F(PrefsTest, ToolsShareADatabaseButNeverWithAGame) {
+    using Use = rs::InstanceLock::Use;
+    {
+        rs::InstanceLock tool(db(), Use::Tool);
+        EXPECT_TRUE(tool.held()) << "nothing there: nothing to lock";
+        EXPECT_FALSE(tool.databaseExists());
+        EXPECT_FALSE(fs::exists(db().parent_path())) << "a tool makes nothing";
+    }
+    {
+        rs::InstanceLock game(db(), Use::Game);
+        ASSERT_TRUE(game.held());
+        rs::InstanceLock tool(db(), Use::Tool);
+        EXPECT_FALSE(tool.held());
+        EXPECT_EQ(tool.error(), "a game is running on " + db().string() + "; quit it first");
+    }
+    auto tool = std::make_unique<rs::InstanceLock>(db(), Use::Tool);
+    ASSERT_TRUE(tool->held());
+    EXPECT_TRUE(rs::InstanceLock(db(), Use::Tool).held()) << "beside another tool";
+    // A game starting while a tool works waits for it rather than taking it for a game.
+    std::thread done([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        tool.reset();
+    });
+    rs::InstanceLock game(db(), Use::Game);
+    done.join();
+    EXPECT_TRUE(game.held()) << game.error();
+}
+
+TEST_F(PrefsTest, TheLockFollowsADamagedDatabaseToItsNewFile) {
+    damage(db(), false);
+    rs::InstanceLock lock(db());
+    ASSERT_TRUE(lock.held());
+    fs::path moved;
+    std::unique_ptr<Prefs> p = Prefs::openRepairing(db(), &moved, Prefs::Locking::Exclusive, &lock);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_TRUE(lock.held());
+    rs::InstanceLock second(db());
+    EXPECT_FALSE(second.held()) << "the new database is locked, not only the one moved aside";
+    rs::InstanceLock aside(moved);
+    EXPECT_TRUE(aside.held()) << "the moved file is let go";
 }
 
 TEST_F(PrefsTest, AnInstanceLockEndsWithItsProcess) {
@@ -414,4 +468,107 @@ TEST_F(PrefsTest, AnInstanceLockEndsWithItsProcess) {
     ASSERT_TRUE(childHeld) << "the child never took the lock";
     rs::InstanceLock after(db());
     EXPECT_TRUE(after.held()) << after.error();
+}
+
+namespace {
+// A database of several pages folded into the main file, so every read goes to it.
+void fillAndFold(const fs::path& path) {
+    {
+        Prefs p(path);
+        for (int i = 0; i < 400; ++i) p.setString("key" + std::to_string(i), std::string(200, 'v'));
+    }
+    sqlite3* raw = nullptr;
+    sqlite3_open(path.c_str(), &raw);
+    sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+}
+}  // namespace
+
+// A page that cannot be read says nothing about what the file holds: it is tried again, and if it
+// still fails the open fails with the file as it was. Only what was read and found wrong is damage.
+TEST_F(PrefsTest, AnUnreadablePageIsNotDamageAndLeavesTheFileAlone) {
+    struct Case {
+        const char* what;
+        int failures;  // reads of the page that fail; -1: every one
+        bool opens;
+    };
+    for (const Case c : {Case{"a bad sector", -1, false}, Case{"one failed read", 1, true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fillAndFold(db());
+        const std::string before = fileText(db());
+        fs::path moved;
+        std::unique_ptr<Prefs> p;
+        rs::test::FailingVfs vfs(4096 * 5 + 10, c.failures);
+        try {
+            p = Prefs::openRepairing(db(), &moved, Prefs::Locking::Exclusive);
+            EXPECT_TRUE(c.opens) << "opened past a page it could not read";
+        } catch (const rs::StorageError& e) {
+            EXPECT_FALSE(c.opens) << e.what();
+            EXPECT_FALSE(e.damaged());
+            EXPECT_NE(std::string(e.what()).find(db().string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("disk I/O error"), std::string::npos) << e.what();
+            EXPECT_GE(vfs.failedReads(), Prefs::kReadAttempts) << "tried again before giving up";
+        }
+        EXPECT_TRUE(moved.empty()) << "moved aside to " << moved;
+        EXPECT_FALSE(fs::exists(db().string() + ".damaged-1"));
+        if (p) {
+            EXPECT_EQ(p->getString("key399"), std::string(200, 'v'));
+        } else {
+            EXPECT_TRUE(fileText(db()) == before) << "the file is left as it was";
+        }
+    }
+}
+
+TEST_F(PrefsTest, TheGamesConnectionKeepsTheLogIndexOutOfSharedMemoryAndTheFileToItself) {
+    const std::string shm = db().string() + "-shm";
+    for (const auto locking : {Prefs::Locking::Shared, Prefs::Locking::Exclusive}) {
+        const bool exclusive = locking == Prefs::Locking::Exclusive;
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        fs::remove_all(dir_);
+        Prefs p(db(), locking);
+        ASSERT_TRUE(p.setString("Data", "{}"));
+        EXPECT_EQ(fs::exists(shm), !exclusive) << "a mapped index file beside the database";
+        sqlite3* other = nullptr;
+        sqlite3_open(db().c_str(), &other);
+        const int rc = sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(rc == SQLITE_BUSY, exclusive) << rc;
+        EXPECT_EQ(p.getString("Data"), "{}");
+    }
+}
+
+TEST_F(PrefsTest, OpeningOnlyWhatExistsMakesNothing) {
+    EXPECT_EQ(Prefs::openExisting(db()), nullptr);
+    EXPECT_FALSE(fs::exists(db().parent_path())) << "no folder made";
+    { Prefs(db()).setInt("k", 3); }
+    std::unique_ptr<Prefs> p = Prefs::openExisting(db());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->getInt("k"), 3);
+}
+
+TEST_F(PrefsTest, AnEntryKeepsTheBytesARowHoldsWhateverItsTypeSays) {
+    { Prefs p(db()); }
+    sqlite3* raw = nullptr;
+    sqlite3_open(db().c_str(), &raw);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "INSERT INTO prefs VALUES ('int text', 'int', '{\"level\": 5}'), ('float text', 'float', "
+                           "'abc'), ('int', 'int', 42), ('float', 'float', 2.5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    Prefs p(db());
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* stored;
+    };
+    for (const Case c : {Case{"int text", "0", "{\"level\": 5}"}, Case{"float text", "0", "abc"}, Case{"int", "42", "42"},
+                         Case{"float", "2.5", "2.5"}}) {
+        SCOPED_TRACE(c.key);
+        const std::optional<rs::PrefEntry> e = p.entry(c.key);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->value, c.value);
+        EXPECT_EQ(e->stored, c.stored);
+    }
 }

@@ -331,6 +331,17 @@ TEST_F(SaveData, BadRecordsLoadWhatIsUsableAndKeepTheText) {
         {"purchase beyond the balance", newGameWith([&](Json& j) {
              j["money"] = 10, j["isNotSellCar"] = true, j["isNotBuyCar"] = true, j["notBuyCarPenaltyValue"] = kMax;
          }), 0, 0, 0, 1, 7, false},
+        // 2^64 - 1 would wrap to -1 if read as a signed integer.
+        {"car value of 2^64 - 1", newGameWith([](Json& j) { j["curCarValue"] = 18446744073709551615ULL, j["level"] = 2; }),
+         0, 2, 0, 1, 7, true},
+        {"open time of 2^63", newGameWith([](Json& j) { j["baseOpenTimeLong"] = 9223372036854775808ULL, j["money"] = 3; }),
+         3, 0, 0, 1, 7, true},
+        {"level near the int range", newGameWith([&](Json& j) { j["level"] = kMax - 1, j["money"] = 6; }), 6, 0, 0, 1, 7,
+         true},
+        {"the highest level", newGameWith([](Json& j) { j["level"] = GameData::kMaxLevel; }), 0, GameData::kMaxLevel, 0,
+         1, 7, false},
+        {"unlock progress near the int range",
+         newGameWith([&](Json& j) { j["currentHumanUnlockProgress"] = kMax, j["level"] = 5; }), 0, 5, 0, 1, 7, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,13 +369,67 @@ TEST_F(SaveData, BadRecordsLoadWhatIsUsableAndKeepTheText) {
     }
 }
 
-TEST_F(SaveData, ANonTextRecordIsKeptAsideAsItsText) {
-    prefs().setInt("Data", 42);
-    auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
+// A "Data" row whose type is not text is kept aside as the bytes it holds, as any unusable record.
+// A record a newer version wrote keeps what this one does not know, in its order, after the
+// members it knows; what it knows is still read and written as usual.
+TEST_F(SaveData, MembersTheGameDoesNotKnowSurviveTheSave) {
+    const std::string text = newGameWith([](Json& j) {
+        j["level"] = 8;
+        j["garageTheme"] = "night";
+        j["seasonPass"] = Json::parse(R"({"tier": 3, "claimed": [true, false]})");
+        j["bigNumber"] = 18446744073709551615ULL;
+        j["baseOpenTime"] = "2022-01-01";
+    });
+    prefs().setString("Data", text);
     DataManager& m = startManager();
-    rs::log::setSink(old);
-    EXPECT_EQ(m.gameData.dataKey, 10320232);
-    EXPECT_EQ(prefs().getString("Data.corrupt"), "42");
+    EXPECT_EQ(m.gameData.level, 8);
+    EXPECT_FALSE(prefs().has("Data.corrupt")) << "nothing was unusable";
+    m.gameData.level = 9;
+    ASSERT_TRUE(m.SaveData());
+    const Json saved = storedRecord();
+    EXPECT_EQ(saved["level"], 9);
+    std::vector<std::string> tail;
+    for (auto it = saved.begin(); it != saved.end(); ++it) tail.push_back(it.key());
+    tail.erase(tail.begin(), tail.end() - 4);
+    EXPECT_EQ(tail, (std::vector<std::string>{"garageTheme", "seasonPass", "bigNumber", "baseOpenTime"}));
+    EXPECT_EQ(saved["garageTheme"], "night");
+    EXPECT_EQ(saved["seasonPass"].dump(), R"({"tier":3,"claimed":[true,false]})");
+    EXPECT_EQ(saved["bigNumber"].get<uint64_t>(), 18446744073709551615ULL);
+    // And once more: loading what was saved keeps them again, not twice.
+    e.destroyImmediate(m.gameObject());
+    DataManager& again = startManager();
+    ASSERT_TRUE(again.SaveData());
+    EXPECT_EQ(storedRecord().size(), saved.size());
+}
+
+TEST_F(SaveData, ANonTextRecordIsKeptAsideAsTheBytesItHolds) {
+    struct Case {
+        const char* what;
+        const char* row;  // type, value as SQL
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"an int", "'int', 42", "42"},
+        {"a float", "'float', 2.5", "2.5"},
+        {"text typed int", "'int', '{\"level\": 9}'", "{\"level\": 9}"},
+        {"text typed float", "'float', 'saved by hand'", "saved by hand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs().deleteAll();
+        sqlite3* raw = nullptr;
+        sqlite3_open((dir / "prefs.db").c_str(), &raw);
+        ASSERT_EQ(sqlite3_exec(raw, (std::string("INSERT INTO prefs VALUES ('Data', ") + c.row + ")").c_str(), nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+        auto old = rs::log::setSink([](rs::log::Level, std::string_view) {});
+        DataManager& m = startManager();
+        rs::log::setSink(old);
+        EXPECT_EQ(m.gameData.dataKey, 10320232);
+        EXPECT_EQ(prefs().getString("Data.corrupt"), c.kept);
+        e.destroyImmediate(m.gameObject());
+    }
 }
 
 TEST_F(SaveData, EarlierCopiesMoveDownAndTheNewestIsPlain) {
