@@ -86,4 +86,8 @@ private:
     std::vector<std::pair<int, ShaderValue>> defaults_;
 };
 
+struct FieldContext;
+// A field rule: the name of a built-in shader (a material made from another would fail at draw).
+std::string shaderName(const std::string& name, const FieldContext& ctx);
+
 }  // namespace rs
