@@ -27,7 +27,9 @@ function(rs_test name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   rs_fast_build(${name} TEST)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # Cases are named by their name generators; the printed values would repeat them, or print a
+  # record as raw bytes with heap addresses that change from build to build.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
 
