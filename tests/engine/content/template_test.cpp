@@ -641,7 +641,7 @@ TEST_F(TemplateFiles, ACheckOfManyFilesReportsInNameOrderWhateverTheThreads) {
                                          "Big.json/components/0/fields/moveForwardSpeed",
                                          "Loop.json/children/0/template"};
     for (int i = 0; i < 40; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "T%02d", i);
         write(std::string(name) + ".json", R"({"children": [{"template": "Piece"}],
             "components": [{"type": "Marker", "fields": {"id": )" + std::to_string(i) +
