@@ -15,7 +15,7 @@ struct ShaderValue {
     Type type = Type::Float;
     Vec4 value{0.0f};  // a float uses x
     std::shared_ptr<Texture> texture;
-    std::shared_ptr<const Mat4> matrix;  // set for a matrix only: most values are small
+    std::shared_ptr<const Mat4> matrix = nullptr;  // set for a matrix only: most values are small
 };
 
 enum class BlendMode {
