@@ -137,6 +137,7 @@ void GameContent::load(const std::filesystem::path& folder, const std::filesyste
     checkStamp_ = checkStamp;
     loadAnimators(folder, assets_);
     loadInto(folder, templates_, registry_);
+    folder_ = folder;
     loaded_ = true;
 }
 

@@ -32,6 +32,8 @@ public:
     // own while the caller goes on; awaitCheck() gives its verdict, and records a pass in the stamp.
     void load(const std::filesystem::path& folder, const std::filesystem::path& checkStamp = {});
     bool loaded() const { return loaded_; }
+    // The folder load() read.
+    const std::filesystem::path& folder() const { return folder_; }
     // Waits for the check load() started, if it has not ended; throws ContentRefused naming every
     // problem it found (again on every call). The first frame waits here before anything is drawn.
     void awaitCheck() const;
@@ -76,6 +78,7 @@ private:
     rs::AssetRegistry assets_;
     rs::TemplateLibrary templates_;
     Registry registry_;
+    std::filesystem::path folder_;
     bool loaded_ = false;
     mutable int building_ = 0;  // nested instantiate calls under way
     // The check under way (or the look at the stamp that made it unneeded), and where a pass is

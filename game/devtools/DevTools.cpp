@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/devtools/HUDFPS.h"
+#include "game/devtools/LiveReload.h"
 #include "game/devtools/MKTCheatCanvas.h"
 #include "game/devtools/RaymarchCam.h"
 
@@ -11,6 +12,7 @@ void registerDevtoolsComponents(rs::ComponentRegistry& r) {
     r.registerComponent<MKTCheatCanvas>("MKTCheatCanvas");
     r.registerComponent<HUDFPS>("HUDFPS");
     r.registerComponent<RaymarchCam>("RaymarchCam");
+    r.registerComponent<LiveReload>("LiveReload");
 }
 
 void installDevtools(rs::Engine& engine, bool open) {
@@ -18,6 +20,7 @@ void installDevtools(rs::Engine& engine, bool open) {
     engine.dontDestroyOnLoad(tools);
     MKTCheatCanvas& cheats = tools.addComponent<MKTCheatCanvas>();
     HUDFPS& fps = tools.addComponent<HUDFPS>();
+    tools.addComponent<LiveReload>();
     // Shown from the start, the panel does not stop the game (as opening it does), so a run with
     // the tools on goes on and its pictures show them.
     if (open) {

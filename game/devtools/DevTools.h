@@ -8,5 +8,6 @@ void registerDevtoolsComponents(rs::ComponentRegistry& registry);
 
 // Puts the cheat panel and the frame-rate window on an object that survives scene loads; `open`
 // shows both from the start, with the game running (--devtools); otherwise F1 or the corner taps
-// open the panel, which stops the game while it is open.
+// open the panel, which stops the game while it is open. Edits to the content folder are checked
+// and reloaded as they are saved.
 void installDevtools(rs::Engine& engine, bool open);

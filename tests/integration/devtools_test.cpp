@@ -1,6 +1,11 @@
 // The cheat panel and the frame-rate window, driven through their own handlers in the real game.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include "HeadlessGame.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
@@ -9,8 +14,12 @@
 #include "game/core/DataManager.h"
 #include "game/devtools/DevTools.h"
 #include "game/devtools/HUDFPS.h"
+#include "game/devtools/LiveReload.h"
 #include "game/devtools/MKTCheatCanvas.h"
 #include "game/devtools/RaymarchCam.h"
+#include "game/core/GameContent.h"
+#include "game/runner/CameraCon.h"
+#include "game/runner/MapInstance.h"
 #include "game/runner/PlayerCon.h"
 #include "game/services/AdsManager.h"
 
@@ -118,6 +127,86 @@ TEST_F(CheatPanel, FiveQuickTapsInTheTopLeftCornerOpenIt) {
     EXPECT_FALSE(cheats->cheatPanel) << "slow taps are not the knock";
     for (int i = 0; i < 5; ++i) tap(corner * 3, corner / 2, 6);
     EXPECT_FALSE(cheats->cheatPanel) << "taps outside the corner are not the knock";
+}
+
+TEST_F(CheatPanel, InspectorEditsAFieldThroughItsDeclarationAndRefusesBadValues) {
+    ASSERT_NE(cheats->inspector, nullptr);
+    CameraCon* camera = CameraCon::ins.get();
+    ASSERT_NE(camera, nullptr);
+    std::string problem;
+    EXPECT_TRUE(cheats->inspector->editField(*camera, "camMoveSpeed", "3.5", problem)) << problem;
+    EXPECT_FLOAT_EQ(camera->camMoveSpeed, 3.5f);
+    struct Case { const char* text; const char* says; };
+    for (const Case c : {Case{"\"fast\"", "expected"}, Case{"3.5.1", "not JSON"}}) {
+        EXPECT_FALSE(cheats->inspector->editField(*camera, "camMoveSpeed", c.text, problem)) << c.text;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << c.text << ": " << problem;
+        EXPECT_FLOAT_EQ(camera->camMoveSpeed, 3.5f) << c.text << ": a refused value leaves the field as it was";
+    }
+}
+
+// The real game on a copy of the content, edited on disk while it runs.
+class LiveReloadRun : public test::HeadlessGame {
+protected:
+    void SetUp() override {
+        HeadlessGame::SetUp();
+        content = dir / "content";
+        std::filesystem::copy(GameContent::defaultFolder(), content, std::filesystem::copy_options::recursive);
+        engine = std::make_unique<rs::Engine>();
+        GameSettings s;
+        s.prefsPath = (dir / "prefs.db").string();
+        s.ads = "none";
+        s.contentFolder = content;
+        installGame(*engine, s);
+        engine->system<rs::Reachability>().setOverride(true);
+        installDevtools(*engine, false);
+        startGame(*engine);
+        driver = std::make_unique<rs::HeadlessDriver>(*engine);
+        ASSERT_TRUE(driver->runUntil([] { return MapInstance::Cur && LiveReload::ins; }, 60 * 60).conditionMet);
+        driver->advance(60);
+    }
+    void edit(const std::string& from, const std::string& to) {
+        const auto file = content / "levels" / "Level_1.json";
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        std::string s = text.str();
+        const size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        s.replace(at, from.size(), to);
+        std::ofstream(file, std::ios::trunc) << s;
+    }
+    // Frames until `done`, on the wall clock too: the check runs on a thread of its own.
+    bool waitFor(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            driver->advance(1);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    std::filesystem::path content;
+};
+
+TEST_F(LiveReloadRun, AnEditedLevelIsCheckedAndTheLevelRestartsWithIt) {
+    ASSERT_FALSE(MapInstance::Cur->isSurvival);
+    const MapInstance* before = MapInstance::Cur.get();
+    edit("\"isSurvival\": false", "\"isSurvival\": true");
+    ASSERT_TRUE(waitFor([] { return LiveReload::ins->reloads == 1; })) << LiveReload::ins->problem;
+    ASSERT_TRUE(waitFor([&] { return MapInstance::Cur && MapInstance::Cur.get() != before; }));
+    EXPECT_TRUE(MapInstance::Cur->isSurvival) << "the restarted level was read from the edited file";
+    EXPECT_TRUE(LiveReload::ins->problem.empty());
+}
+
+TEST_F(LiveReloadRun, ABrokenEditLeavesTheGameAsItWasAndSaysWhere) {
+    const MapInstance* before = MapInstance::Cur.get();
+    edit("\"isSurvival\": false", "\"isSurvival\": \"maybe\"");
+    ASSERT_TRUE(waitFor([] { return !LiveReload::ins->problem.empty(); }));
+    EXPECT_NE(LiveReload::ins->problem.find("Level_1.json"), std::string::npos) << LiveReload::ins->problem;
+    EXPECT_NE(LiveReload::ins->problem.find("isSurvival"), std::string::npos) << LiveReload::ins->problem;
+    driver->advance(120);
+    EXPECT_EQ(LiveReload::ins->reloads, 0);
+    EXPECT_EQ(MapInstance::Cur.get(), before) << "the level was not restarted";
+    EXPECT_FALSE(engine->quitRequested()) << "the game goes on";
 }
 
 TEST(FrameRateWindow, AveragesTheRateSinceTheLastRefreshAndColoursIt) {
