@@ -30,8 +30,11 @@ void BM_LoadContentStamped(benchmark::State& state) {
     const std::filesystem::path folder = GameContent::defaultFolder();
     const std::filesystem::path stamp = stampFile();
     {
+        // The check's verdict is what records the stamp.
         rs::Engine e;
-        GameContent(e).load(folder, stamp);
+        GameContent content(e);
+        content.load(folder, stamp);
+        content.awaitCheck();
     }
     for (auto _ : state) {
         rs::Engine e;

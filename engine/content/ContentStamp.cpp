@@ -1,73 +1,101 @@
 #include "engine/content/ContentStamp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <new>
 #include <vector>
 
 namespace rs {
 namespace {
 
-constexpr std::string_view kStampHeader = "content-check 1 ";
+constexpr std::string_view kStampHeader = "content-check 2 ";
 // A stamp is one short line; anything longer is not ours.
 constexpr std::streamsize kStampMaxBytes = 256;
 
-// FNV-1a, 64 bits: enough to tell two versions of one tree apart.
+// XXH3 over every byte: an edit that keeps a file's size and time still changes the version, and
+// the whole content tree hashes in about a millisecond from the page cache.
 class Hash {
 public:
-    void add(std::string_view bytes) {
-        for (unsigned char c : bytes) {
-            h_ ^= c;
-            h_ *= 0x100000001b3ULL;
-        }
-        // A separator, so "ab"+"c" and "a"+"bc" differ.
-        h_ ^= 0xff;
-        h_ *= 0x100000001b3ULL;
+    Hash() : state_(XXH3_createState()) {
+        if (!state_) throw std::bad_alloc();
+        XXH3_64bits_reset(state_);
     }
-    void add(std::uint64_t v) { add(std::string_view(reinterpret_cast<const char*>(&v), sizeof v)); }
+    ~Hash() { XXH3_freeState(state_); }
+    Hash(const Hash&) = delete;
+    Hash& operator=(const Hash&) = delete;
+
+    void bytes(const void* data, size_t size) { XXH3_64bits_update(state_, data, size); }
+    // A length first, so "ab"+"c" and "a"+"bc" differ.
+    void text(std::string_view t) {
+        number(t.size());
+        bytes(t.data(), t.size());
+    }
+    void number(std::uint64_t v) { bytes(&v, sizeof v); }
     std::string hex() const {
         static constexpr char kDigits[] = "0123456789abcdef";
+        const std::uint64_t h = XXH3_64bits_digest(state_);
         std::string out(16, '0');
-        for (int i = 0; i < 16; ++i) out[15 - i] = kDigits[(h_ >> (4 * i)) & 0xf];
+        for (int i = 0; i < 16; ++i) out[15 - i] = kDigits[(h >> (4 * i)) & 0xf];
         return out;
     }
 
 private:
-    std::uint64_t h_ = 0xcbf29ce484222325ULL;
+    XXH3_state_t* state_;
 };
+
+// Adds the file's length and every byte; false when it cannot be read in full.
+bool hashFile(const std::filesystem::path& file, Hash& h) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) h.number(static_cast<std::uint64_t>(st.st_size));
+    std::array<char, 64 * 1024> buffer;
+    std::uint64_t total = 0;
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        h.bytes(buffer.data(), static_cast<size_t>(n));
+        total += static_cast<std::uint64_t>(n);
+    }
+    ::close(fd);
+    // A file that changed size while read is not a version of anything.
+    return ok && total == static_cast<std::uint64_t>(st.st_size);
+}
 
 }  // namespace
 
 std::string contentVersion(const std::filesystem::path& folder, std::string_view salt) {
     namespace fs = std::filesystem;
-    struct File {
-        std::string name;
-        std::uint64_t size;
-        std::int64_t mtime;
-    };
-    std::vector<File> files;
+    std::vector<std::string> names;
     std::error_code ec;
     const size_t prefix = folder.native().size();
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        // One stat a file: the walk is on every start.
-        struct stat st {};
-        if (::stat(it->path().c_str(), &st) != 0) return {};
-        if (!S_ISREG(st.st_mode)) continue;
+        const fs::file_status st = it->status(ec);
+        if (ec) return {};
+        if (!fs::is_regular_file(st)) continue;
         // The walk's paths all start with the folder's own: its name is what follows.
-        files.push_back({it->path().native().substr(prefix), static_cast<std::uint64_t>(st.st_size),
-                         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+        names.push_back(it->path().native().substr(prefix));
     }
     if (ec) return {};
-    std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.name < b.name; });
+    std::sort(names.begin(), names.end());
     Hash h;
-    h.add(salt);
-    for (const File& f : files) {
-        h.add(f.name);
-        h.add(f.size);
-        h.add(static_cast<std::uint64_t>(f.mtime));
+    h.text(salt);
+    for (const std::string& name : names) {
+        h.text(name);
+        if (!hashFile(folder.native() + name, h)) return {};
     }
     return h.hex();
 }

@@ -6,9 +6,9 @@
 namespace rs {
 
 // A version of a content tree, so a check that passed need not be repeated on every start: a hash
-// of every file's relative name, size and modification time under the folder, and of a salt the
-// caller gives (what the checker itself is: its types, fields and build). Reading it costs one
-// directory walk, no file is opened. Empty when the tree cannot be walked in full: no version.
+// of every file's relative name and bytes under the folder, and of a salt the caller gives (what
+// the checker itself is: its types, fields and build). Any edit changes it, whatever the file's
+// size and time. Empty when the tree cannot be read in full: no version.
 std::string contentVersion(const std::filesystem::path& folder, std::string_view salt);
 
 // The size and modification time of the running program, for a salt: a rebuilt checker may

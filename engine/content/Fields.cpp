@@ -202,4 +202,16 @@ bool unknownAsset(const Json& j, FieldContext& ctx, const JsonPointer& at) {
     return false;
 }
 
+std::string templateName(const std::string& name, const FieldContext& ctx) {
+    if (name.empty() || !ctx.hasTemplate || ctx.hasTemplate(name)) return {};
+    return "unknown template \"" + name + "\"";
+}
+
+std::string templateNames(const std::vector<std::string>& names, const FieldContext& ctx) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::string wrong = templateName(names[i], ctx); !wrong.empty())
+            return wrong + " (item " + std::to_string(i) + ")";
+    return {};
+}
+
 }  // namespace rs

@@ -27,6 +27,8 @@ struct FieldContext {
     // False when only the names matter (a check): an asset is looked up by name and not made.
     bool makeAssets = true;
     const ComponentRegistry* components = nullptr;
+    // Whether a template of that name exists, for fields that name one; null when nobody can say.
+    std::function<bool(std::string_view)> hasTemplate;
     std::vector<ContentIssue> issues;
 
     void fail(const JsonPointer& at, std::string message);
@@ -73,6 +75,12 @@ private:
     std::vector<Field> fields_;
 };
 
+// What a field's value must be beyond its type (a shader that exists, a road with a start): empty
+// when it is, else what is wrong. The loader and the checker both read fields through it, so a
+// rule holds alike at every start and in every check.
+template <class F>
+using FieldRule = std::string (*)(const F& value, const FieldContext& ctx);
+
 // The typed side of a FieldSet: a type lists its fields once, in its static describe(FieldList<T>&).
 template <class T>
 class FieldList {
@@ -81,11 +89,17 @@ public:
 
     template <class F, class U>
         requires std::is_base_of_v<U, T>
-    FieldList& field(std::string name, F U::*member) {
+    FieldList& field(std::string name, F U::*member, FieldRule<F> rule = nullptr) {
         static_assert(Reflectable<F>, "this field type cannot be read from content");
         set_.add({std::move(name), FieldCodec<F>::expected(),
-                  [member](void* owner, const Json& j, FieldContext& ctx, const JsonPointer& at) {
-                      return FieldCodec<F>::read(j, static_cast<T*>(owner)->*member, ctx, at);
+                  [member, rule](void* owner, const Json& j, FieldContext& ctx, const JsonPointer& at) {
+                      F& value = static_cast<T*>(owner)->*member;
+                      if (!FieldCodec<F>::read(j, value, ctx, at)) return false;
+                      if (!rule) return true;
+                      std::string wrong = rule(value, ctx);
+                      if (wrong.empty()) return true;
+                      ctx.fail(at, std::move(wrong));
+                      return false;
                   },
                   [member](const void* owner, const WriteContext& w) {
                       return FieldCodec<F>::write(static_cast<const T*>(owner)->*member, w);
@@ -305,6 +319,10 @@ struct FieldCodec<Ref<C>> {
 };
 
 bool unknownAsset(const Json& j, FieldContext& ctx, const JsonPointer& at);
+
+// Rules for fields that name templates: an empty name names none.
+std::string templateName(const std::string& name, const FieldContext& ctx);
+std::string templateNames(const std::vector<std::string>& names, const FieldContext& ctx);
 
 template <class T>
 struct FieldCodec<AssetRef<T>> {

@@ -1,6 +1,7 @@
 // The shaders that come with the engine.
 #include "engine/render/BuiltinShaders.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/render/Shader.h"
@@ -442,7 +443,8 @@ std::shared_ptr<Shader> makeRaymarchClouds() {
 ShaderSource overlayShaderSource() { return {kOverlayVertex, kOverlayFragment}; }
 ShaderSource skyShaderSource() { return {kSkyVertex, kSkyFragment}; }
 
-std::shared_ptr<Shader> Shader::find(std::string_view name) {
+namespace {
+const std::unordered_map<std::string_view, std::shared_ptr<Shader>>& builtinShaders() {
     static const std::unordered_map<std::string_view, std::shared_ptr<Shader>> builtins = {
         {"Lit", make("Lit", kLitVertex, kLitFragment, false, CullMode::Back)},
         {"Unlit", make("Unlit", kMeshVertex, kUnlitFragment, false, CullMode::Back)},
@@ -454,8 +456,24 @@ std::shared_ptr<Shader> Shader::find(std::string_view name) {
         {"Tread", makeTread()},
         {"RaymarchClouds", makeRaymarchClouds()},
     };
+    return builtins;
+}
+}  // namespace
+
+std::shared_ptr<Shader> Shader::find(std::string_view name) {
+    const auto& builtins = builtinShaders();
     auto it = builtins.find(name);
     return it == builtins.end() ? nullptr : it->second;
+}
+
+std::string shaderName(const std::string& name, const FieldContext&) {
+    if (Shader::find(name)) return {};
+    std::vector<std::string_view> names;
+    for (const auto& [known, shader] : builtinShaders()) names.push_back(known);
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (std::string_view n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+    return "unknown shader \"" + name + "\" (the shaders are " + list + ")";
 }
 
 }  // namespace rs

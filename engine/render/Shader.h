@@ -15,7 +15,7 @@ struct ShaderValue {
     Type type = Type::Float;
     Vec4 value{0.0f};  // a float uses x
     std::shared_ptr<Texture> texture;
-    std::shared_ptr<const Mat4> matrix;  // set for a matrix only: most values are small
+    std::shared_ptr<const Mat4> matrix = nullptr;  // set for a matrix only: most values are small
 };
 
 enum class BlendMode {
@@ -86,5 +86,9 @@ private:
     uint64_t id_;
     std::vector<std::pair<int, ShaderValue>> defaults_;
 };
+
+struct FieldContext;
+// A field rule: the name of a built-in shader (a material made from another would fail at draw).
+std::string shaderName(const std::string& name, const FieldContext& ctx);
 
 }  // namespace rs

@@ -26,7 +26,7 @@ void ShapeRenderer::describe(FieldList<ShapeRenderer>& f) {
         .field("radius", &ShapeRenderer::radius)
         .field("segments", &ShapeRenderer::segments)
         .field("color", &ShapeRenderer::color)
-        .field("shader", &ShapeRenderer::shader);
+        .field("shader", &ShapeRenderer::shader, shaderName);
 }
 
 namespace {

@@ -7,22 +7,22 @@
 namespace rs {
 namespace {
 std::atomic<uint64_t> g_nextTextureId{1};
-std::mutex g_releasedMutex;
-std::vector<uint64_t> g_released;
-int g_trackers = 0;
+std::mutex g_releasedTexturesMutex;
+std::vector<uint64_t> g_releasedTextures;
+int g_textureTrackers = 0;
 }  // namespace
 
 Texture::Texture(std::shared_ptr<Image> image) : id_(g_nextTextureId++), image_(std::move(image)) {}
 
 Texture::~Texture() {
-    std::lock_guard lock(g_releasedMutex);
-    if (g_trackers > 0) g_released.push_back(id_);
+    std::lock_guard lock(g_releasedTexturesMutex);
+    if (g_textureTrackers > 0) g_releasedTextures.push_back(id_);
 }
 
 std::vector<uint64_t> Texture::takeReleased() {
-    std::lock_guard lock(g_releasedMutex);
+    std::lock_guard lock(g_releasedTexturesMutex);
     std::vector<uint64_t> out;
-    out.swap(g_released);
+    out.swap(g_releasedTextures);
     return out;
 }
 
@@ -50,11 +50,11 @@ void RenderTexture::upload(const Image& pixels) {
 }
 
 void Texture::trackReleases(bool on) {
-    std::lock_guard lock(g_releasedMutex);
-    g_trackers += on ? 1 : -1;
-    if (g_trackers <= 0) {
-        g_trackers = 0;
-        g_released.clear();
+    std::lock_guard lock(g_releasedTexturesMutex);
+    g_textureTrackers += on ? 1 : -1;
+    if (g_textureTrackers <= 0) {
+        g_textureTrackers = 0;
+        g_releasedTextures.clear();
     }
 }
 

@@ -43,17 +43,13 @@ float outBounce(float t) {
     return n * t * t + 0.984375f;
 }
 
-template <float Overshoot>
-float inBack(float t) {
-    return t * t * ((Overshoot + 1.0f) * t - Overshoot);
-}
+float inBack(float t, float overshoot) { return t * t * ((overshoot + 1.0f) * t - overshoot); }
 
-// Rings with `Period` (in units of t), a quarter period before t = 1 at its crest.
-template <float Period>
-float inElastic(float t) {
+// Rings with `period` (in units of t), a quarter period before t = 1 at its crest.
+float inElastic(float t, float period) {
     if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
-    constexpr float w = 2.0f * kPi / Period;
-    return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((t - 1.0f - Period / 4.0f) * w);
+    const float w = 2.0f * kPi / period;
+    return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((t - 1.0f - period / 4.0f) * w);
 }
 
 float outElastic(float t) {
@@ -105,12 +101,12 @@ float evaluateEase(Ease ease, float t) {
         case Ease::InCirc: return inCirc(t);
         case Ease::OutCirc: return 1.0f - inCirc(1.0f - t);
         case Ease::InOutCirc: return inOut(inCirc, t);
-        case Ease::InBack: return inBack<kBack>(t);
-        case Ease::OutBack: return 1.0f - inBack<kBack>(1.0f - t);
-        case Ease::InOutBack: return inOut(inBack<kInOutBack>, t);
-        case Ease::InElastic: return inElastic<kElasticPeriod>(t);
+        case Ease::InBack: return inBack(t, kBack);
+        case Ease::OutBack: return 1.0f - inBack(1.0f - t, kBack);
+        case Ease::InOutBack: return inOut([](float x) { return inBack(x, kInOutBack); }, t);
+        case Ease::InElastic: return inElastic(t, kElasticPeriod);
         case Ease::OutElastic: return outElastic(t);
-        case Ease::InOutElastic: return inOut(inElastic<kInOutElasticPeriod>, t);
+        case Ease::InOutElastic: return inOut([](float x) { return inElastic(x, kInOutElasticPeriod); }, t);
         case Ease::InBounce: return inBounce(t);
         case Ease::OutBounce: return outBounce(t);
         case Ease::InOutBounce: return inOut(inBounce, t);

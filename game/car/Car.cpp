@@ -12,6 +12,7 @@
 #include "game/car/CartPartSO.h"
 #include "game/car/VehiclePart.h"
 #include "game/core/ExtensionMethodUltimate.h"
+#include "game/core/Reach.h"
 #include "game/core/Variables.h"
 #include "game/runner/CameraCon.h"
 #include "game/track/ProjectileManager.h"
@@ -19,14 +20,6 @@
 const int Car::EMIT_COLOR = rs::Shader::propertyToId("_Emit_color");
 const int Car::KEY = rs::Shader::propertyToId("_glitter_strength");
 const int Car::GLB_COLOR_2 = rs::Shader::propertyToId("GLB_COLOR_2");
-
-namespace {
-rs::TweenManager& tweensOf(const rs::Component& c) { return c.engine().system<rs::TweenManager>(); }
-rs::Transform* nodeOf(const rs::Ref<rs::GameObject>& ref) { return ref ? &ref->transform() : nullptr; }
-rs::Transform* nodeAt(const std::vector<rs::Ref<rs::GameObject>>& list, size_t i) {
-    return i < list.size() ? nodeOf(list[i]) : nullptr;
-}
-}  // namespace
 
 void Car::describe(rs::FieldList<Car>& f) {
     f.field("carType", &Car::carType)

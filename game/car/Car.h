@@ -25,7 +25,7 @@ struct CarMaterial {
     float gloss = 0.6f;  // "_Gloss"
 
     static void describe(rs::FieldList<CarMaterial>& f) {
-        f.field("shader", &CarMaterial::shader).field("color", &CarMaterial::color).field("gloss", &CarMaterial::gloss);
+        f.field("shader", &CarMaterial::shader, rs::shaderName).field("color", &CarMaterial::color).field("gloss", &CarMaterial::gloss);
     }
     std::shared_ptr<rs::Material> make() const;
 };

@@ -10,6 +10,7 @@
 #include "game/car/Car.h"
 #include "game/car/CarRender.h"
 #include "game/core/GameContent.h"
+#include "game/core/Reach.h"
 #include "game/core/Variables.h"
 #include "game/runner/InputSupreme.h"
 
@@ -17,7 +18,6 @@ namespace {
 const int kDecalOn = rs::Shader::propertyToId("_DecalOn");
 const int kGloss = rs::Shader::propertyToId("_Gloss");
 
-rs::TweenManager& tweensOf(const rs::Component& c) { return c.engine().system<rs::TweenManager>(); }
 int slotAt(const std::vector<int>& slots, size_t i) { return i < slots.size() ? slots[i] : 0; }
 }  // namespace
 
@@ -37,7 +37,6 @@ std::shared_ptr<rs::Material> CarMaterial::make() const {
     m->setColor(rs::Material::colorId(), color);
     return m;
 }
-
 
 void Car::buildMaterials() {
     materials.clear();

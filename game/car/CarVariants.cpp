@@ -11,6 +11,7 @@
 #include "game/car/CartPartSO.h"
 #include "game/core/ExtensionMethodUltimate.h"
 #include "game/core/GameContent.h"
+#include "game/core/Reach.h"
 #include "game/core/Variables.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/MapSoloQueue.h"
@@ -18,11 +19,6 @@
 #include "game/track/ProjectileManager.h"
 
 namespace {
-rs::Transform* nodeOf(const rs::Ref<rs::GameObject>& ref) { return ref ? &ref->transform() : nullptr; }
-rs::Transform* nodeAt(const std::vector<rs::Ref<rs::GameObject>>& list, size_t i) {
-    return i < list.size() ? nodeOf(list[i]) : nullptr;
-}
-rs::TweenManager& tweensOf(const rs::Component& c) { return c.engine().system<rs::TweenManager>(); }
 
 // The steering arithmetic every model shares: the wheel angle the finger asks for, and the body's
 // yaw moved part of the way to its share of it.

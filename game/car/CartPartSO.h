@@ -28,8 +28,8 @@ public:
 
     static void describe(rs::FieldList<CartPartSO>& f) {
         f.field("carPartDetailList", &CartPartSO::carPartDetailList)
-            .field("partHolderList", &CartPartSO::partHolderList)
-            .field("vehiclePartList", &CartPartSO::vehiclePartList)
+            .field("partHolderList", &CartPartSO::partHolderList, rs::templateNames)
+            .field("vehiclePartList", &CartPartSO::vehiclePartList, rs::templateNames)
             .field("zombieInteractablePartList", &CartPartSO::zombieInteractablePartList);
     }
 

@@ -119,19 +119,22 @@ void GameContent::loadInto(const std::filesystem::path& folder, rs::TemplateLibr
 void GameContent::load(const std::filesystem::path& folder, const std::filesystem::path& checkStamp) {
     // Every template is checked before the game shows a frame: a bad field stops the boot with its
     // file and pointer instead of failing later inside a frame. Unchanged content passed it already.
+    // Whether it did takes a hash of every content file, so that too goes on the check's thread,
+    // alongside the boot's own reading below, and the check follows it there when it is needed.
+    // The check reads a library of its own (its own templates and assets), so nothing the boot
+    // reads, builds or releases meanwhile is shared with it. The component types are shared:
+    // nothing changes them after construction. It takes a copy of the named assets made so far.
     const std::string identity = checkStamp.empty() ? std::string() : checkerIdentity();
-    const std::string version = identity.empty() ? std::string() : rs::contentVersion(folder, identity);
-    if (version.empty() || !rs::CheckStamp(checkStamp).matches(version)) {
-        // The check reads a library of its own (its own templates and assets) on its own threads,
-        // so nothing the boot reads, builds or releases meanwhile is shared with it. The component
-        // types are shared: nothing changes them after construction. Started first, it goes
-        // alongside the boot's own reading below, with a copy of the named assets made so far.
-        checkedVersion_ = version;
-        checkStamp_ = checkStamp;
-        check_ = std::async(std::launch::async, [folder, &components = components_, assets = assets_]() mutable {
-            return checkTemplates(folder, components, std::move(assets));
-        });
-    }
+    check_ = std::async(std::launch::async, [folder, checkStamp, identity, &components = components_,
+                                             assets = assets_]() mutable {
+        CheckVerdict verdict;
+        const std::string version = identity.empty() ? std::string() : rs::contentVersion(folder, identity);
+        if (!version.empty() && rs::CheckStamp(checkStamp).matches(version)) return verdict;
+        verdict.issues = checkTemplates(folder, components, std::move(assets));
+        if (verdict.issues.empty()) verdict.passedVersion = version;
+        return verdict;
+    });
+    checkStamp_ = checkStamp;
     loadAnimators(folder, assets_);
     loadInto(folder, templates_, registry_);
     folder_ = folder;
@@ -145,8 +148,9 @@ GameContent::~GameContent() {
 
 void GameContent::awaitCheck() const {
     if (check_.valid()) {
-        refused_ = check_.get();
-        if (refused_.empty()) rs::CheckStamp(checkStamp_).record(checkedVersion_);
+        CheckVerdict verdict = check_.get();
+        refused_ = std::move(verdict.issues);
+        if (refused_.empty() && !verdict.passedVersion.empty()) rs::CheckStamp(checkStamp_).record(verdict.passedVersion);
     }
     if (!refused_.empty()) throw ContentRefused(refused_);
 }

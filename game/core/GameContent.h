@@ -81,9 +81,13 @@ private:
     std::filesystem::path folder_;
     bool loaded_ = false;
     mutable int building_ = 0;  // nested instantiate calls under way
-    // The check under way, and what a pass records where; its problems once it has ended.
-    mutable std::future<std::vector<rs::ContentIssue>> check_;
-    std::string checkedVersion_;
+    // The check under way (or the look at the stamp that made it unneeded), and where a pass is
+    // recorded; its problems once it has ended.
+    struct CheckVerdict {
+        std::vector<rs::ContentIssue> issues;
+        std::string passedVersion;  // the version a check passed, to record; empty when none ran
+    };
+    mutable std::future<CheckVerdict> check_;
     std::filesystem::path checkStamp_;
     mutable std::vector<rs::ContentIssue> refused_;
 };

@@ -1,3 +1,4 @@
+#include "game/core/Reach.h"
 #include "game/endings/CanvasRacing.h"
 
 #include <algorithm>
@@ -85,9 +86,6 @@ const rs::Vec4 kLampGreen{0.2f, 1.0f, 0.36f, 1};
 EndPlace* stage() { return EndPlace::cur.get(); }
 PlayerCon* player() { return PlayerCon::ins.get(); }
 CameraCon* rig() { return CameraCon::ins.get(); }
-void show(const rs::Ref<rs::GameObject>& o, bool on) {
-    if (o) o->setActive(on);
-}
 rs::Vec3 at(const rs::Ref<rs::GameObject>& o) { return o ? o->transform().position() : rs::Vec3(0); }
 float wrap360(float a) {
     a = std::fmod(a, 360.0f);
@@ -157,10 +155,10 @@ void CanvasRacing::OnOpenCanvas() {
     if (UIManager* ui = UIManager::ins.get()) ui->CloseUI<CanvasGamePlay>();
     AdsManager* ads = AdsManager::Ins.get();
     if (ads) ads->HideBanner();
-    show(racingObject, false);
-    show(gearUpButtonObject, false);
-    show(startRaceObject, false);
-    show(speedMeterObject, false);
+    setShown(racingObject, false);
+    setShown(gearUpButtonObject, false);
+    setShown(startRaceObject, false);
+    setShown(speedMeterObject, false);
     for (const auto& word : {perfectTextTrans, goodTextTrans})
         if (word) word->transform().setLocalScale(rs::Vec3(0));
     if (countDownAnimation) countDownAnimation->gameObject().setActive(false);
@@ -183,7 +181,7 @@ void CanvasRacing::OnOpenCanvas() {
     RaceTimeSequence();
     UpdateDistance();
 
-    show(tutObject, false);
+    setShown(tutObject, false);
     rs::Prefs& prefs = engine().system<rs::Services>().prefs();
     isTut = !prefs.has(RACING_TUT);
     prefs.setInt(RACING_TUT, kTutStored);
@@ -218,7 +216,7 @@ void CanvasRacing::RaceTimeSequence() {
     rs::Scheduler& later = engine().scheduler();
     later.after(gameObject(), kBannerAt, [self] {
         if (!self) return;
-        show(self->startRaceObject, true);
+        setShown(self->startRaceObject, true);
         if (rs::GameObject* banner = self->startRaceAnimation.get()) {
             banner->transform().setLocalScale(rs::Vec3(0));
             self->bannerPop_ = self->engine()
@@ -229,7 +227,7 @@ void CanvasRacing::RaceTimeSequence() {
         }
     });
     later.after(gameObject(), kBannerAt + kBannerSeconds, [self] {
-        if (self) show(self->startRaceObject, false);
+        if (self) setShown(self->startRaceObject, false);
     });
     later.after(gameObject(), kPreRaceAt, [self] {
         if (self) self->PreRace();
@@ -239,8 +237,8 @@ void CanvasRacing::RaceTimeSequence() {
     });
     later.after(gameObject(), kPreRaceAt + kHudAfterPreRace, [self] {
         if (!self) return;
-        show(self->racingObject, true);
-        show(self->targetSpeedObject, true);
+        setShown(self->racingObject, true);
+        setShown(self->targetSpeedObject, true);
     });
     later.after(gameObject(), kStartAt, [self] {
         if (self) self->StartRacingBoy();
@@ -343,7 +341,7 @@ void CanvasRacing::Launch() {
                         .setEase(rs::Ease::Linear)
                         .setLink(gameObject())
                         .onComplete([self] {
-                            if (self && !self->finished_) show(self->gearUpButtonObject, true);
+                            if (self && !self->finished_) setShown(self->gearUpButtonObject, true);
                         });
 }
 
@@ -433,11 +431,11 @@ void CanvasRacing::UpdateDistance() {
     const EndPlace* s = stage();
     const PlayerCon* p = player();
     const CameraCon* cam = rig();
-    if (!s || !p || !cam || !cam->cam || !s->raceOpponentTrans) return show(speedMeterObject, false);
+    if (!s || !p || !cam || !cam->cam || !s->raceOpponentTrans) return setShown(speedMeterObject, false);
     const rs::Vec3 them = at(s->raceOpponentTrans), me = p->transform().position();
     const rs::Vec3 view = cam->cam->worldToViewportPoint(them);
     const bool ahead = view.x > 1.0f && them.z > me.z;
-    show(speedMeterObject, ahead);
+    setShown(speedMeterObject, ahead);
     if (ahead && speedMeterText) speedMeterText->text = std::to_string(static_cast<int>(glm::distance(them, me))) + " M";
 }
 
@@ -478,8 +476,8 @@ void CanvasRacing::CheckTut() {
     isTapOnPause = false;
     // Frozen only while the button can be tapped, so a freeze can always be released.
     const bool tappable = gearUpButtonObject && gearUpButtonObject->activeSelf();
-    if (d >= needlePerfectOffset || !tappable) return show(tutObject, false);
-    show(tutObject, true);
+    if (d >= needlePerfectOffset || !tappable) return setShown(tutObject, false);
+    setShown(tutObject, true);
     e.time().timeScale = 0.0;
     frozen_ = true;
     isTut = false;
@@ -489,7 +487,7 @@ void CanvasRacing::CheckTut() {
                            if (!self) return;
                            self->engine().time().timeScale = 1.0;
                            self->frozen_ = false;
-                           show(self->tutObject, false);
+                           setShown(self->tutObject, false);
                            if (self->curGear > kTopGear - 1) return;
                            self->engine().scheduler().after(self->gameObject(), kTutAgainAfter, [self] {
                                if (self && self->curGear <= kTopGear - 1) self->isTut = true;
@@ -586,15 +584,15 @@ void CanvasRacing::UpGear(float mul) {
         if (curGear >= 5) c->SetRainbowTrail(true);
     }
 
-    show(gearUpButtonObject, false);
+    setShown(gearUpButtonObject, false);
     if (curGear < kTopGear) {
         engine().scheduler().after(gameObject(), kGearButtonBackAfter, [self] {
-            if (self && !self->finished_) show(self->gearUpButtonObject, true);
+            if (self && !self->finished_) setShown(self->gearUpButtonObject, true);
         });
         MoveMarker();
     } else {
-        show(targetSpeedObject, false);
-        show(tutObject, false);
+        setShown(targetSpeedObject, false);
+        setShown(tutObject, false);
         isTut = false;
     }
 }
@@ -682,7 +680,7 @@ void CanvasRacing::EndRace() {
             });
         }
     }
-    show(racingObject, false);
+    setShown(racingObject, false);
     if (p && s && s->racePlayerEndTrans) {
         const rs::Vec3 end = at(s->racePlayerEndTrans) + s->racePlayerEndTrans->transform().forward() * extraDist;
         playerTween = tweens.move(p->transform(), end, baseSpeed)

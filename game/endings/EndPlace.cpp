@@ -1,3 +1,4 @@
+#include "game/core/Reach.h"
 #include "game/endings/EndPlace.h"
 
 #include <algorithm>
@@ -93,11 +94,8 @@ void sound(SoundType type) {
 void vibrate(rs::HapticKind kind) {
     if (AudioManager* a = AudioManager::ins.get()) a->MakeVibrate(kind);
 }
-void show(const rs::Ref<rs::GameObject>& o, bool on) {
-    if (o) o->setActive(on);
-}
 void hideAll(const std::vector<GirlInfo>& list) {
-    for (const GirlInfo& g : list) show(g.gameObject, false);
+    for (const GirlInfo& g : list) setShown(g.gameObject, false);
 }
 rs::Transform* trans(const GirlInfo& g) {
     if (g.transform) return &g.transform->transform();
@@ -133,7 +131,7 @@ void EndPlace::onDestroy() {
 void EndPlace::Recreation() {
     for (auto* root : {&formulaObject, &soloQueueObject, &buyCarObject, &emojiObject, &fatManObject, &wallObject,
                        &racingObject})
-        show(*root, false);
+        setShown(*root, false);
     hideAll(girlInfoList);
     hideAll(humanInfoList);
     hideAll(opponentInfoList);
@@ -174,7 +172,7 @@ void EndPlace::SetupFormula() {
         const int pick = engine().random().range(0, static_cast<int>(pool.size()));
         GirlInfo girl = pool[static_cast<size_t>(pick)];
         pool.erase(pool.begin() + pick);
-        show(girl.gameObject, true);
+        setShown(girl.gameObject, true);
         if (girl.animator) girl.animator->SetTrigger(GetRandomDance());
         if (rs::Transform* t = trans(girl); t && place) copyPose(*t, place->transform());
         currentFormulaGirl.push_back(girl);
@@ -277,7 +275,7 @@ void EndPlace::SetupSoloQueue() {
     Placement(soloQueueObject.get());
     if (girlInfoList.empty() || !girlStandPos) return;
     GirlInfo& girl = girlInfoList[static_cast<size_t>(engine().random().range(0, static_cast<int>(girlInfoList.size())))];
-    show(girl.gameObject, true);
+    setShown(girl.gameObject, true);
     if (rs::Transform* t = trans(girl)) copyPose(*t, girlStandPos->transform());
     if (girl.animator) girl.animator->SetTrigger(GetRandomDance());
 }
@@ -285,7 +283,7 @@ void EndPlace::SetupSoloQueue() {
 void EndPlace::SoloEvaluate(rs::Transform& opponentCarTrans, rs::Transform& playerCarTrans) {
     LoadHuman();
     if (humanTrans && PlayerCon::ins) copyPose(humanTrans->transform(), PlayerCon::ins->transform());
-    show(humanObject, true);
+    setShown(humanObject, true);
     rs::TweenManager& tweens = engine().system<rs::TweenManager>();
     auto onto = [&tweens](rs::Transform& car, const rs::Ref<rs::GameObject>& place) {
         if (!place) return;
@@ -326,7 +324,7 @@ void EndPlace::PlayerSoloWin() {
 }
 
 void EndPlace::SetupBuyCar() {
-    show(buyCarObject, true);
+    setShown(buyCarObject, true);
     if (MapInstance* map = MapInstance::Cur.get(); map && carPosition) map->SetupNewCar(carPosition->transform());
 }
 
@@ -360,7 +358,7 @@ void EndPlace::SetupEmoji() {
     for (size_t i = 0; i < emojiTransList.size(); ++i) {
         if (emojiTransList[i] && i < emojiRootPostList.size())
             emojiTransList[i]->transform().setLocalPosition(emojiRootPostList[i]);
-        if (i < emojiTextObject.size()) show(emojiTextObject[i], true);
+        if (i < emojiTextObject.size()) setShown(emojiTextObject[i], true);
     }
     UpdateEmojiColor();
 }
@@ -381,7 +379,7 @@ void EndPlace::CrashEmoji(int index) {
         .jump(block, block.localPosition() - 3.8f * kUp + side, 2.24f, 1, 0.38, rs::TweenSpace::Local)
         .setEase(rs::Ease::OutSine)
         .setLink(block.gameObject());
-    if (i < emojiTextObject.size()) show(emojiTextObject[i], false);
+    if (i < emojiTextObject.size()) setShown(emojiTextObject[i], false);
     const rs::Vec3 at = block.position();
     if (ProjectileManager* fx = ProjectileManager::ins.get()) fx->Pop(ProjectileType::SphereBlast, at);
     sound(SoundType::CollectMoney);

@@ -12,7 +12,7 @@
 #include "game/runner/PlayerCon.h"
 
 namespace {
-constexpr rs::Vec3 kForward{0, 0, 1};
+constexpr rs::Vec3 kTuningForward{0, 0, 1};
 // The emoji run speeds up from rest to this many times the run's speed.
 constexpr float kEmojiSpeedFactor = 2.9842f;
 constexpr float kEmojiTargetAhead = 1.24f;
@@ -24,8 +24,8 @@ constexpr float kWallRecoilSeconds = 0.46f;
 constexpr float kFatManSlowDown = 4.0f;
 constexpr float kFatManStopSeconds = 1.86f;
 
-EndPlace* stage() { return EndPlace::cur.get(); }
-PlayerCon* player() { return PlayerCon::ins.get(); }
+EndPlace* tuningStage() { return EndPlace::cur.get(); }
+PlayerCon* tuningPlayer() { return PlayerCon::ins.get(); }
 }  // namespace
 
 MapTunning::EndingKind MapTunning::ChosenEnding() const {
@@ -37,7 +37,7 @@ MapTunning::EndingKind MapTunning::ChosenEnding() const {
 }
 
 void MapTunning::SettingUp() {
-    if (EndPlace* s = stage()) {
+    if (EndPlace* s = tuningStage()) {
         switch (ChosenEnding()) {
             case EndingKind::Emoji: s->SetupEmoji(); break;
             case EndingKind::FatMan: s->SetupFatMan(); break;
@@ -72,8 +72,8 @@ void MapTunning::Win() {
 // --- Formula show -----------------------------------------------------------------------------
 
 void MapTunning::Ending() {
-    PlayerCon* p = player();
-    EndPlace* s = stage();
+    PlayerCon* p = tuningPlayer();
+    EndPlace* s = tuningStage();
     LevelEnd::HideCarValue();
     if (AudioManager* audio = AudioManager::ins.get()) {
         audio->PlaySound(SoundType::Dj, kDjVolume);
@@ -98,7 +98,7 @@ void MapTunning::Ending() {
             LevelEnd::StopCar();
             LevelEnd::PitchDown(false);
             self->engine().scheduler().after(self->gameObject(), kShowDelay, [self] {
-                EndPlace* s = stage();
+                EndPlace* s = tuningStage();
                 if (!self || !s) return;
                 s->RaiseTheGround([self] {
                     if (self)
@@ -112,8 +112,8 @@ void MapTunning::Ending() {
 // --- Drag race --------------------------------------------------------------------------------
 
 void MapTunning::Racing() {
-    const EndPlace* s = stage();
-    if (PlayerCon* p = player()) p->SmoothStop(s ? s->racePlayerStartOffset : 0.0f);
+    const EndPlace* s = tuningStage();
+    if (PlayerCon* p = tuningPlayer()) p->SmoothStop(s ? s->racePlayerStartOffset : 0.0f);
     LevelEnd::StopCamera();
     if (UIManager* ui = UIManager::ins.get()) ui->OpenUI<CanvasRacing>();
 }
@@ -138,13 +138,13 @@ void MapTunning::Recoil(float timeScale, float seconds, bool emoji) {
                       if (!self) return;
                       self->Win();
                       self->crashMove_.kill();
-                      if (emoji && stage()) stage()->EmojiCongrats(false);
+                      if (emoji && tuningStage()) tuningStage()->EmojiCongrats(false);
                   });
 }
 
 void MapTunning::Emoji() {
-    PlayerCon* p = player();
-    EndPlace* s = stage();
+    PlayerCon* p = tuningPlayer();
+    EndPlace* s = tuningStage();
     LevelEnd::HideCarValue();
     if (p) p->SmoothStop();
     LevelEnd::PitchUp();
@@ -156,7 +156,7 @@ void MapTunning::Emoji() {
     if (!p || !s || s->emojiTransList.size() < 2 || !s->emojiTransList[s->emojiTransList.size() - 2]) return Win();
     rs::Vec3 target = s->emojiTransList[s->emojiTransList.size() - 2]->transform().position();
     target.y = 0.0f;
-    target += kEmojiTargetAhead * kForward;
+    target += kEmojiTargetAhead * kTuningForward;
     rs::Ref<MapTunning> self(this);
     crashMove_ = engine()
                      .system<rs::TweenManager>()
@@ -165,8 +165,8 @@ void MapTunning::Emoji() {
                      .setEase(rs::Ease::InSine)
                      .setLink(gameObject())
                      .onUpdate([self] {
-                         EndPlace* s = stage();
-                         PlayerCon* p = player();
+                         EndPlace* s = tuningStage();
+                         PlayerCon* p = tuningPlayer();
                          if (!self || !s || !p || self->stopped_) return;
                          if (!s->IsPassEmoji(self->crashIndex_, p->transform().position())) return;
                          if (s->IsStopEmoji(self->crashIndex_)) return self->Recoil(kEmojiRecoilScale, kEmojiRecoilSeconds, true);
@@ -174,26 +174,26 @@ void MapTunning::Emoji() {
                      })
                      .onComplete([self] {
                          if (!self) return;
-                         if (EndPlace* s = stage()) s->EmojiCongrats(true);
+                         if (EndPlace* s = tuningStage()) s->EmojiCongrats(true);
                          self->Win();
                      });
 }
 
 void MapTunning::FatMAn() {
-    PlayerCon* p = player();
-    EndPlace* s = stage();
+    PlayerCon* p = tuningPlayer();
+    EndPlace* s = tuningStage();
     LevelEnd::HideCarValue();
     LevelEnd::PitchUp();
     if (!p || !s || !s->fatManStopTrans) return Win();
     rs::TweenManager& tweens = engine().system<rs::TweenManager>();
     const rs::Vec3 stop = s->fatManStopTrans->transform().position();
     rs::Ref<MapTunning> self(this);
-    crashMove_ = tweens.move(p->transform(), stop - kFatManSlowDown * kForward, p->moveForwardSpeed)
+    crashMove_ = tweens.move(p->transform(), stop - kFatManSlowDown * kTuningForward, p->moveForwardSpeed)
                      .setSpeedBased()
                      .setEase(rs::Ease::Linear)
                      .setLink(gameObject())
                      .onComplete([self, stop] {
-                         PlayerCon* p = player();
+                         PlayerCon* p = tuningPlayer();
                          if (!self || !p) return;
                          p->SmoothStop();
                          LevelEnd::PitchDown(false);
@@ -204,15 +204,15 @@ void MapTunning::FatMAn() {
                                                 .setLink(self->gameObject())
                                                 .onComplete([self] {
                                                     if (!self) return;
-                                                    if (EndPlace* s = stage()) s->FatManCongrats();
+                                                    if (EndPlace* s = tuningStage()) s->FatManCongrats();
                                                     self->Win();
                                                 });
                      });
 }
 
 void MapTunning::Wall() {
-    PlayerCon* p = player();
-    EndPlace* s = stage();
+    PlayerCon* p = tuningPlayer();
+    EndPlace* s = tuningStage();
     LevelEnd::HideCarValue();
     if (p) p->SmoothStop();
     LevelEnd::PitchUp();
@@ -222,7 +222,7 @@ void MapTunning::Wall() {
     if (!p || !s || wallNum < 1 || last >= s->wallTransList.size() || !s->wallTransList[last]) return Win();
     rs::Vec3 target = s->wallTransList[last]->transform().position();
     target.y = 0.0f;
-    target += kWallTargetAhead * kForward;
+    target += kWallTargetAhead * kTuningForward;
     rs::Ref<MapTunning> self(this);
     crashMove_ = engine()
                      .system<rs::TweenManager>()
@@ -231,8 +231,8 @@ void MapTunning::Wall() {
                      .setEase(rs::Ease::Linear)
                      .setLink(gameObject())
                      .onUpdate([self] {
-                         EndPlace* s = stage();
-                         PlayerCon* p = player();
+                         EndPlace* s = tuningStage();
+                         PlayerCon* p = tuningPlayer();
                          if (!self || !s || !p || self->stopped_) return;
                          if (!s->IsPassWall(self->crashIndex_, p->transform().position())) return;
                          if (s->IsStopWall()) return self->Recoil(kWallRecoilScale, kWallRecoilSeconds, false);
@@ -240,7 +240,7 @@ void MapTunning::Wall() {
                      })
                      .onComplete([self] {
                          if (!self) return;
-                         if (EndPlace* s = stage()) s->WallCongrats();
+                         if (EndPlace* s = tuningStage()) s->WallCongrats();
                          self->Win();
                      });
 }

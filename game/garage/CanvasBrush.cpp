@@ -44,7 +44,7 @@ rs::RectTransform* soloCard() {
     CanvasGamePlay* hud = CanvasGamePlay::cur.get();
     return hud && hud->soloQRect ? hud->soloQRect.get() : nullptr;
 }
-rs::Tween scaleCard(rs::TweenManager& tweens, float to, float seconds) {
+rs::Tween scaleBrushCard(rs::TweenManager& tweens, float to, float seconds) {
     rs::RectTransform* card = soloCard();
     if (!card) return {};
     rs::Ref<rs::RectTransform> ref(card);
@@ -101,7 +101,7 @@ void CanvasBrush::OnOpenCanvas() {
                                if (self->handObject) self->handObject->setActive(true);
                            });
     }
-    cardTween_ = scaleCard(tweens, 0.0f, kCardSeconds);
+    cardTween_ = scaleBrushCard(tweens, 0.0f, kCardSeconds);
     if (AdsManager* ads = AdsManager::Ins.get()) ads->ShowBanner(false);
     // The wash's water sound loops under the finger; it starts silent on the next frame.
     const AssetHolder* assets = AssetHolder::ins.get();
@@ -146,7 +146,7 @@ void CanvasBrush::Close() {
 }
 
 void CanvasBrush::OnCloseCanvas() {
-    cardTween_ = scaleCard(engine().system<rs::TweenManager>(), 1.0f, kCardSeconds);
+    cardTween_ = scaleBrushCard(engine().system<rs::TweenManager>(), 1.0f, kCardSeconds);
     dirtMask.reset();
     request_.reset();
     checkPix = {};

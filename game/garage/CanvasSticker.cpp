@@ -13,6 +13,7 @@
 #include "game/screens/CanvasGamePlay.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/core/Reach.h"
 
 void CanvasSticker::describe(rs::FieldList<CanvasSticker>& f) {
     f.inherit<UICanvasPrime>()
@@ -34,10 +35,7 @@ void CanvasSticker::describe(rs::FieldList<CanvasSticker>& f) {
 }
 
 namespace {
-void click() {
-    if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(SoundType::CLickButton);
-}
-rs::Tween scaleCard(rs::TweenManager& tweens, float to, float seconds) {
+rs::Tween scaleStickerCard(rs::TweenManager& tweens, float to, float seconds) {
     CanvasGamePlay* hud = CanvasGamePlay::cur.get();
     if (!hud || !hud->soloQRect) return {};
     rs::Ref<rs::RectTransform> ref(hud->soloQRect.get());
@@ -81,7 +79,7 @@ void CanvasSticker::OnOpenCanvas() {
     }
     slide(bannerRect, rootPos, tarPos, kSlideIn, rs::Ease::OutSine, bannerTween_);
     slide(bottomRect, bottomRootPos, bottomTarPos, kSlideIn, rs::Ease::OutSine, bottomTween_);
-    cardTween_ = scaleCard(engine().system<rs::TweenManager>(), 0.0f, kCardSeconds);
+    cardTween_ = scaleStickerCard(engine().system<rs::TweenManager>(), 0.0f, kCardSeconds);
     isMoney = isAds = false;
     noticeTween_.kill();
     if (nemText) {
@@ -123,13 +121,13 @@ void CanvasSticker::putOnCar(const std::shared_ptr<rs::Texture>& tex) {
 }
 
 void CanvasSticker::OnClickNorm() {
-    click();
+    playClick();
     putOnCar(nullptr);
     mark(0);
 }
 
 void CanvasSticker::OnClickMoney() {
-    click();
+    playClick();
     if (!isMoney) {
         DataManager* dm = DataManager::ins.get();
         if (!dm || dm->gameData.money < kPrice) {
@@ -145,7 +143,7 @@ void CanvasSticker::OnClickMoney() {
 }
 
 void CanvasSticker::OnClickAds() {
-    click();
+    playClick();
     if (isAds) {
         mark(2);
         putOnCar(adsTex);
@@ -165,7 +163,7 @@ void CanvasSticker::OnClickAds() {
 }
 
 void CanvasSticker::OnClickDone() {
-    click();
+    playClick();
     if (Garage* g = Garage::cur.get()) g->ExitGarage();
 }
 
@@ -211,4 +209,4 @@ void CanvasSticker::Close() {
     });
 }
 
-void CanvasSticker::OnCloseCanvas() { cardTween_ = scaleCard(engine().system<rs::TweenManager>(), 1.0f, kCardSeconds); }
+void CanvasSticker::OnCloseCanvas() { cardTween_ = scaleStickerCard(engine().system<rs::TweenManager>(), 1.0f, kCardSeconds); }

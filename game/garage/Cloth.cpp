@@ -8,7 +8,7 @@
 #include "game/runner/CameraCon.h"
 
 namespace {
-rs::Camera* rigCamera() {
+rs::Camera* clothCamera() {
     CameraCon* rig = CameraCon::ins.get();
     return rig && rig->cam ? rig->cam.get() : nullptr;
 }
@@ -45,7 +45,7 @@ void Cloth::Enable(bool isOn) {
 }
 
 void Cloth::SetPos(rs::Vec2 screenPos) {
-    rs::Camera* camera = rigCamera();
+    rs::Camera* camera = clothCamera();
     if (!camera) return;
     const rs::Ray ray = camera->screenPointToRay(screenPos);
     const rs::Vec3 forward = camera->transform().forward();

@@ -1,3 +1,4 @@
+#include "game/core/Reach.h"
 #include "game/meta/CanvasCharecterShop.h"
 
 #include "engine/core/Engine.h"
@@ -11,20 +12,13 @@
 #include "game/track/FuckingHuman.h"
 
 namespace {
-GameData* data() { return DataManager::ins ? &DataManager::ins->gameData : nullptr; }
 bool flag(const std::vector<bool>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size()) && list[static_cast<size_t>(index)];
-}
-void click() {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlaySound(SoundType::CLickButton);
 }
 std::string humanName(HumanType type) {
     for (const auto& n : enumNames(type))
         if (n.value == type) return std::string(n.name);
     return {};
-}
-void show(const rs::Ref<rs::GameObject>& object, bool on) {
-    if (object) object->setActive(on);
 }
 }  // namespace
 
@@ -47,23 +41,23 @@ void CharacterBox::describe(rs::FieldList<CharacterBox>& f) {
 }
 
 bool CharacterBox::IsOwned() const {
-    const GameData* d = data();
+    const GameData* d = savedData();
     return d && flag(d->charaterStateList, static_cast<int>(humanType));
 }
 
 void CharacterBox::Initialize() {
     if (IsOwned()) {
-        show(lockObject, false);
-        show(adsLockObject, false);
+        setShown(lockObject, false);
+        setShown(adsLockObject, false);
         return;
     }
-    show(lockObject, !isAdsUnlock);
-    show(adsLockObject, isAdsUnlock);
+    setShown(lockObject, !isAdsUnlock);
+    setShown(adsLockObject, isAdsUnlock);
     if (!isAdsUnlock && cashText) cashText->text = std::to_string(cashCost) + DOLLAR;
-    const GameData* d = data();
+    const GameData* d = savedData();
     const bool adsAble = d && flag(d->characterAdsAbleState, static_cast<int>(humanType));
-    show(lockTextObject, adsAble);
-    show(adsButtonObject, adsAble);
+    setShown(lockTextObject, adsAble);
+    setShown(adsButtonObject, adsAble);
 }
 
 // --- The screen ------------------------------------------------------------------------------
@@ -104,7 +98,7 @@ void CanvasCharecterShop::OnOpenCanvas() {
     if (CharacterShopManager* display = CharacterShopManager::cur.get()) display->EnterCharacterShop();
     for (const auto& box : characterBoxList)
         if (box) box->Initialize();
-    const GameData* d = data();
+    const GameData* d = savedData();
     PutMark(d ? static_cast<int>(d->curHumanType) : 0);
     if (AdsManager* ads = AdsManager::Ins.get()) ads->ShowBanner(false);
 }
@@ -129,7 +123,7 @@ int CanvasCharecterShop::MarkedBox() const {
 void CanvasCharecterShop::CheckEquip(int index) {
     CharacterShopManager* display = CharacterShopManager::cur.get();
     if (display) display->LoadHuman(static_cast<HumanType>(index));
-    GameData* d = data();
+    GameData* d = savedData();
     if (!d) return;
     if (flag(d->charaterStateList, index)) {
         d->curHumanType = static_cast<HumanType>(index);
@@ -139,13 +133,13 @@ void CanvasCharecterShop::CheckEquip(int index) {
 }
 
 void CanvasCharecterShop::OnClickCharacterBox(int index) {
-    click();
+    playClick();
     if (CharacterShopManager* display = CharacterShopManager::cur.get()) display->LoadHuman(static_cast<HumanType>(index));
     CheckEquip(index);
 }
 
 void CanvasCharecterShop::Own(int index) {
-    GameData* d = data();
+    GameData* d = savedData();
     if (!d || index < 0 || index >= kHumanTypeCount) return;
     if (static_cast<int>(d->charaterStateList.size()) <= index) d->charaterStateList.resize(kHumanTypeCount, false);
     d->charaterStateList[static_cast<size_t>(index)] = true;
@@ -154,8 +148,8 @@ void CanvasCharecterShop::Own(int index) {
 }
 
 void CanvasCharecterShop::OnClickMoneyUnlock(int index) {
-    click();
-    GameData* d = data();
+    playClick();
+    GameData* d = savedData();
     if (!d || index < 0 || index >= static_cast<int>(characterBoxList.size()) || !characterBoxList[index]) return;
     const int cost = characterBoxList[index]->CashCost();
     if (d->money < cost) return;
@@ -164,7 +158,7 @@ void CanvasCharecterShop::OnClickMoneyUnlock(int index) {
 }
 
 void CanvasCharecterShop::OnClickAdsUnlock(int index) {
-    click();
+    playClick();
     if (index < 0 || index >= kHumanTypeCount) return;
     if (AnalyticsManager* analytics = AnalyticsManager::Ins.get())
         analytics->ads_reward_show_character(humanName(static_cast<HumanType>(index)));
@@ -176,7 +170,7 @@ void CanvasCharecterShop::OnClickAdsUnlock(int index) {
         [self, index] {
             if (!self) return;
             self->Own(index);
-            GameData* d = data();
+            GameData* d = savedData();
             if (!d || static_cast<int>(d->targetHumanToUnlock) != index) return;
             int next = 0;
             while (next < kHumanTypeCount && flag(d->charaterStateList, next)) ++next;
@@ -187,7 +181,7 @@ void CanvasCharecterShop::OnClickAdsUnlock(int index) {
 }
 
 void CanvasCharecterShop::OnClickExit() {
-    click();
+    playClick();
     if (CharacterShopManager* display = CharacterShopManager::cur.get()) display->ExitCharacterShop();
     Close();
     if (AdsManager* ads = AdsManager::Ins.get()) ads->ShowBanner(false);

@@ -23,6 +23,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/track/Pixie.h"
 #include "game/track/FuckingHuman.h"
+#include "game/core/Reach.h"
 
 void CanvasMainMenu::describe(rs::FieldList<CanvasMainMenu>& f) {
     f.inherit<UICanvasPrime>()
@@ -58,11 +59,7 @@ void CanvasMainMenu::describe(rs::FieldList<CanvasMainMenu>& f) {
 }
 
 namespace {
-void click() {
-    if (AudioManager::ins) AudioManager::ins->PlaySound(SoundType::CLickButton);
-}
 int savedLevel() { return DataManager::ins ? DataManager::ins->gameData.level : 0; }
-rs::TweenManager& tweensOf(rs::Component& c) { return c.engine().system<rs::TweenManager>(); }
 }  // namespace
 
 CanvasMainMenu::Bar CanvasMainMenu::BarFor(int level) {
@@ -219,12 +216,12 @@ void CanvasMainMenu::Close() {
 void CanvasMainMenu::OnCloseCanvas() { handTween.kill(); }
 
 void CanvasMainMenu::OnCLickShowRoom() {
-    click();
+    playClick();
     if (DecorManager* house = DecorManager::cur.get()) house->EnterDecorMode();
 }
 
 void CanvasMainMenu::OnClickHumanShop() {
-    click();
+    playClick();
     if (UIManager::ins) UIManager::ins->OpenUI<CanvasCharecterShop>();
 }
 
@@ -234,7 +231,7 @@ void CanvasMainMenu::OnClickPixie() {
 }
 
 void CanvasMainMenu::requestPixieVideo(void (CanvasMainMenu::*onRewarded)()) {
-    click();
+    playClick();
     if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_tinkerbell();
     rs::Ref<CanvasMainMenu> self(this);
     if (AdsManager::Ins)
@@ -311,7 +308,7 @@ void CanvasMainMenu::OnPixieOfferTaken() {
 }
 
 void CanvasMainMenu::OnCLickGetFreePixie() {
-    click();
+    playClick();
     OnPixieOfferTaken();
 }
 

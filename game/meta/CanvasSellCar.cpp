@@ -17,6 +17,7 @@
 #include "game/screens/CanvasVictory.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/core/Reach.h"
 
 void CanvasSellCar::describe(rs::FieldList<CanvasSellCar>& f) {
     f.inherit<UICanvasPrime>()
@@ -47,17 +48,11 @@ void CanvasSellCar::describe(rs::FieldList<CanvasSellCar>& f) {
 }
 
 namespace {
-void click() {
-    if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(SoundType::CLickButton);
-}
-std::string money(int value) { return std::to_string(value) + "$"; }
+std::string savedMoney(int value) { return std::to_string(value) + "$"; }
 // Euler angles (pitch, yaw) that look from `from` at `to`.
 rs::Vec3 lookAngles(const rs::Vec3& from, const rs::Vec3& to) {
     const rs::Vec3 d = to - from;
     return {glm::degrees(std::atan2(-d.y, std::hypot(d.x, d.z))), glm::degrees(std::atan2(d.x, d.z)), 0.0f};
-}
-void show(const rs::Ref<rs::GameObject>& o, bool on) {
-    if (o) o->setActive(on);
 }
 template <class F>
 void bind(const rs::Ref<rs::Button>& button, CanvasSellCar* screen, F action) {
@@ -125,13 +120,13 @@ void CanvasSellCar::setInteractable(bool on) {
 void CanvasSellCar::OnOpenCanvas() {
     buyStep_ = false;
     SetupPenalty();
-    show(canvasBuyCar, false);
+    setShown(canvasBuyCar, false);
     setInteractable(true);
     slide(carValueRect, initRectPos, targetRectPos, kSlideInSeconds);
     slide(bannerRect, initBannerPos, targetBannerPos, kSlideInSeconds);
-    if (carValueText) carValueText->text = money(sellCarPrice);
-    if (normalSellText) normalSellText->text = money(sellCarPrice);
-    if (grandSellText) grandSellText->text = money(RewardedPrice(mul, sellCarPrice));
+    if (carValueText) carValueText->text = savedMoney(sellCarPrice);
+    if (normalSellText) normalSellText->text = savedMoney(sellCarPrice);
+    if (grandSellText) grandSellText->text = savedMoney(RewardedPrice(mul, sellCarPrice));
     if (CameraCon* cam = CameraCon::ins.get(); cam && Car::cur) {
         const Car& car = *Car::cur;
         const rs::Transform& pivot = car.rotatePivot ? car.rotatePivot->transform() : car.transform();
@@ -140,7 +135,7 @@ void CanvasSellCar::OnOpenCanvas() {
                      camOffsetEulerAngle + rs::Vec3(0, pivot.eulerAngles().y, 0), kCamSeconds);
     }
     if (GrandManager* flow = GrandManager::ins.get()) flow->IsInstaShowroom = true;
-    show(sellCarTopObject, true);
+    setShown(sellCarTopObject, true);
     if (AdsManager* ads = AdsManager::Ins.get()) ads->ShowBanner(false);
 }
 
@@ -161,13 +156,13 @@ void CanvasSellCar::SettleTrade() {
 }
 
 void CanvasSellCar::OnClickSellNormal() {
-    click();
+    playClick();
     PaySale(sellCarPrice);
     GoToBuy();
 }
 
 void CanvasSellCar::OnClickGrandSell() {
-    click();
+    playClick();
     if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_sell(sellCarPrice);
     AdsManager* ads = AdsManager::Ins.get();
     if (!ads) return;
@@ -188,7 +183,7 @@ void CanvasSellCar::GoToBuy() {
     if (bannerRect) slide(bannerRect, bannerRect->anchoredPosition, initBannerPos, kSlideOutSeconds);
     if (UIManager* ui = UIManager::ins.get())
         if (CanvasVictory* victory = ui->GetUICanvas<CanvasVictory>()) victory->EnableVictoryBanner(false);
-    show(sellCarTopObject, false);
+    setShown(sellCarTopObject, false);
     rs::Ref<CanvasSellCar> self(this);
     engine().scheduler().after(
         gameObject(), kToLotSeconds,
@@ -229,9 +224,9 @@ void CanvasSellCar::GoToBuy() {
                 [self] {
                     if (!self) return;
                     self->buyStep_ = true;
-                    show(self->canvasBuyCar, true);
+                    setShown(self->canvasBuyCar, true);
                     self->setInteractable(true);
-                    if (self->buyCarPriceText) self->buyCarPriceText->text = money(self->buyCarPrice);
+                    if (self->buyCarPriceText) self->buyCarPriceText->text = savedMoney(self->buyCarPrice);
                 },
                 true);
         },
@@ -239,14 +234,14 @@ void CanvasSellCar::GoToBuy() {
 }
 
 void CanvasSellCar::OnCLickBuyNormal() {
-    click();
+    playClick();
     SettleTrade();
     if (DataManager* dm = DataManager::ins.get()) dm->AddMoney(-buyCarPrice, false);
     Quit();
 }
 
 void CanvasSellCar::OnClickFreeBuy() {
-    click();
+    playClick();
     if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_buy(buyCarPrice);
     AdsManager* ads = AdsManager::Ins.get();
     if (!ads) return;

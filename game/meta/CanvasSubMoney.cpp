@@ -7,6 +7,7 @@
 #include "game/core/DataManager.h"
 #include "game/meta/CanvasFloatingCurrency.h"
 #include "game/services/AdsManager.h"
+#include "game/core/Reach.h"
 
 void CanvasSubMoney::describe(rs::FieldList<CanvasSubMoney>& f) {
     f.inherit<UICanvasPrime>()
@@ -23,13 +24,6 @@ void CanvasSubMoney::describe(rs::FieldList<CanvasSubMoney>& f) {
         .field("getPlusButton", &CanvasSubMoney::getPlusButton);
 }
 
-namespace {
-void click() {
-    if (AudioManager::ins) AudioManager::ins->PlaySound(SoundType::CLickButton);
-}
-int money() { return DataManager::ins ? DataManager::ins->gameData.money : 0; }
-}  // namespace
-
 void CanvasSubMoney::awake() {
     rs::Ref<CanvasSubMoney> self(this);
     if (getNormalButton) getNormalButton->onClick.subscribe([self] {
@@ -40,7 +34,7 @@ void CanvasSubMoney::awake() {
     });
 }
 
-int CanvasSubMoney::Gained() const { return money() - rootMoney; }
+int CanvasSubMoney::Gained() const { return savedMoney() - rootMoney; }
 
 void CanvasSubMoney::OnOpenCanvas() {
     if (prePanelObject) prePanelObject->setActive(true);
@@ -50,7 +44,7 @@ void CanvasSubMoney::OnOpenCanvas() {
     moneySub_ = DataManager::onMoneyChange.subscribe([self](bool) {
         if (self && self->preMoneyText) self->preMoneyText->text = CanvasFloatingCurrency::MoneyLabel(self->Gained());
     });
-    rootMoney = money();
+    rootMoney = savedMoney();
     if (preMoneyText) preMoneyText->text = CanvasFloatingCurrency::MoneyLabel(0);
     CanvasFloatingCurrency::SetDisplayState(CurrencyDisplayState::NoneAbove);
     if (AdsManager::Ins) AdsManager::Ins->ShowBanner(false);
@@ -95,14 +89,14 @@ void CanvasSubMoney::RunOnClose() {
 }
 
 void CanvasSubMoney::OnCLickGetNormal() {
-    click();
+    playClick();
     countDownTween.kill();
     RunOnClose();
     Close();
 }
 
 void CanvasSubMoney::OnLClickGetPlus() {
-    click();
+    playClick();
     countDownTween.pause();
     rs::Ref<CanvasSubMoney> self(this);
     auto resume = [self] {

@@ -1,3 +1,4 @@
+#include "game/core/Reach.h"
 #include "game/meta/DecorItem.h"
 
 #include <algorithm>
@@ -29,12 +30,8 @@ void DecorItem::describe(rs::FieldList<DecorItem>& f) {
         .field("popEffect", &DecorItem::popEffect);
 }
 
-namespace {
-GameData* data() { return DataManager::ins ? &DataManager::ins->gameData : nullptr; }
-}  // namespace
-
 void DecorItem::Initialize() {
-    const GameData* d = data();
+    const GameData* d = savedData();
     const auto index = static_cast<size_t>(decorType);
     curMoney = d && index < d->decorMoneyFillerState.size() ? d->decorMoneyFillerState[index] : 0;
     isUnlockOnStart = curMoney >= requireMoney;
@@ -96,7 +93,7 @@ void DecorItem::MoneyRush(int value) {
         CheckCircle();
     }
     SetCircleFill();
-    if (GameData* d = data()) {
+    if (GameData* d = savedData()) {
         const auto index = static_cast<size_t>(decorType);
         if (d->decorMoneyFillerState.size() <= index) d->decorMoneyFillerState.resize(kDecorTypeCount, 0);
         d->decorMoneyFillerState[index] = curMoney;
@@ -106,7 +103,7 @@ void DecorItem::MoneyRush(int value) {
 bool DecorItem::OnTriggerMoney() {
     if (isUnlock) return false;
     rs::log::info("MONNNNN");
-    const int money = data() ? data()->money : 0;
+    const int money = savedData() ? savedData()->money : 0;
     if (money <= 0) {
         if (DecorAdsObject* ads = DecorAdsObject::cur.get()) ads->ShowAds(*this);
         return false;
@@ -125,7 +122,7 @@ void DecorItem::OnUnlockWithAds() {
     curMoney = requireMoney;
     CheckCircle();
     SetCircleFill();
-    if (GameData* d = data()) {
+    if (GameData* d = savedData()) {
         const auto index = static_cast<size_t>(decorType);
         if (index < d->decorMoneyFillerState.size()) d->decorMoneyFillerState[index] = curMoney;
     }

@@ -1,3 +1,4 @@
+#include "game/core/Reach.h"
 #include "game/meta/HouseBot.h"
 
 #include <glm/geometric.hpp>
@@ -13,10 +14,9 @@
 #include "game/runner/PlayerCon.h"
 
 namespace {
-int money() { return DataManager::ins ? DataManager::ins->gameData.money : 0; }
 
 template <class T>
-T* openScreen() {
+T* openHouseScreen() {
     UIManager* ui = UIManager::ins.get();
     return ui && ui->IsUICanvasOpened<T>() ? ui->GetUICanvas<T>() : nullptr;
 }
@@ -57,8 +57,8 @@ int HouseBot::AffordableCharacter(int money) {
 
 bool HouseBot::act(Autoplayer& bot, double now) {
     if (DecorManager* house = DecorManager::cur.get(); house && house->IsInDecorMode()) return inHouse(bot, *house, now);
-    if (openScreen<CanvasCharecterShop>()) return inShop(bot, now);
-    CanvasMainMenu* menu = openScreen<CanvasMainMenu>();
+    if (openHouseScreen<CanvasCharecterShop>()) return inShop(bot, now);
+    CanvasMainMenu* menu = openHouseScreen<CanvasMainMenu>();
     const PlayerCon* player = bot.player();
     const bool waiting = menu && !menu->closing() && menu->canvasGroup && menu->canvasGroup->interactable && player &&
                          !player->isMovable && !player->IsEndRunning;
@@ -67,8 +67,8 @@ bool HouseBot::act(Autoplayer& bot, double now) {
         return false;
     }
     const DecorManager* house = DecorManager::cur.get();
-    const bool buyCharacter = AffordableCharacter(money()) >= 0;
-    const bool payItem = house && PayableItem(*house, money());
+    const bool buyCharacter = AffordableCharacter(savedMoney()) >= 0;
+    const bool payItem = house && PayableItem(*house, savedMoney());
     if (!buyCharacter && !payItem) return false;
     if (menuSeenAt_ < 0) menuSeenAt_ = now;
     if (now - menuSeenAt_ < kLookSeconds || bot.fingerDown()) return true;
@@ -77,9 +77,9 @@ bool HouseBot::act(Autoplayer& bot, double now) {
 }
 
 bool HouseBot::inShop(Autoplayer& bot, double now) {
-    CanvasCharecterShop* shop = openScreen<CanvasCharecterShop>();
+    CanvasCharecterShop* shop = openHouseScreen<CanvasCharecterShop>();
     if (!shop || bot.fingerDown()) return true;
-    const int index = AffordableCharacter(money());
+    const int index = AffordableCharacter(savedMoney());
     if (index >= 0)
         bot.tapButton(shop->characterBoxList[index]->moneyButton.get(), now);
     else
@@ -89,13 +89,13 @@ bool HouseBot::inShop(Autoplayer& bot, double now) {
 
 bool HouseBot::inHouse(Autoplayer& bot, DecorManager& house, double now) {
     // The circle it stands in stays payable while it pays, so it stays until the item is whole.
-    DecorItem* target = PayableItem(house, money());
+    DecorItem* target = PayableItem(house, savedMoney());
     if (!target) {
         if (bot.fingerDown()) {
             bot.release();
             return true;
         }
-        if (CanvasShowroom* screen = openScreen<CanvasShowroom>()) bot.tapButton(screen->doneButton.get(), now);
+        if (CanvasShowroom* screen = openHouseScreen<CanvasShowroom>()) bot.tapButton(screen->doneButton.get(), now);
         return true;
     }
     const rs::Vec3 d = target->TagPosition() - house.humanRootTrans->transform().position();

@@ -28,8 +28,12 @@ public:
     std::map<int, int> sprayBottleDict;
 
     // The road's centre line in the map's space, from the start to lastRoadPos; the run follows
-    // it. Empty: the road is one straight stretch to lastRoadPos.
+    // it. Written, it names at least the start.
     std::vector<rs::Vec3> roadPath;
+
+    static std::string roadHasStart(const std::vector<rs::Vec3>& path, const rs::FieldContext&) {
+        return path.empty() ? "the road needs its start point" : std::string();
+    }
 
     static void describe(rs::FieldList<MapInstance>& f) {
         f.field("lastRoadPos", &MapInstance::lastRoadPos)
@@ -41,7 +45,7 @@ public:
             .field("targetBuild", &MapInstance::targetBuild)
             .field("pixieTargetObjectList", &MapInstance::pixieTargetObjectList)
             .field("pixieTargetTransList", &MapInstance::pixieTargetTransList)
-            .field("roadPath", &MapInstance::roadPath);
+            .field("roadPath", &MapInstance::roadPath, roadHasStart);
     }
 
     void awake() override {

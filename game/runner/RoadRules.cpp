@@ -145,10 +145,8 @@ private:
         const rs::Json& path = map.fields["roadPath"];
         const std::string pathPointer = (map.at / "fields" / "roadPath").to_string();
         rs::Vec3 start;
-        if (!path.is_array() || path.empty() || !readVec3(path[0], start)) {
-            issue(pathPointer, "the road needs its start point");
-            return false;
-        }
+        // The field's own rule names a road without a start, at every boot as in the check.
+        if (!path.is_array() || path.empty() || !readVec3(path[0], start)) return false;
         Pose end;
         if (!map.fields["lastRoadPos"].is_string() || !poseAt(level_.root, map.fields["lastRoadPos"], end))
             return false;  // the template check reports the missing node

@@ -8,6 +8,7 @@
 #include "game/screens/CanvasVictory.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/core/Reach.h"
 
 void CanvasChest::describe(rs::FieldList<CanvasChest>& f) {
     f.inherit<UICanvasPrime>()
@@ -18,12 +19,6 @@ void CanvasChest::describe(rs::FieldList<CanvasChest>& f) {
         .field("noThanksButton", &CanvasChest::noThanksButton)
         .field("adsButton", &CanvasChest::adsButton);
 }
-
-namespace {
-void click() {
-    if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(SoundType::CLickButton);
-}
-}  // namespace
 
 void CanvasChest::awake() {
     rs::Ref<CanvasChest> self(this);
@@ -62,7 +57,7 @@ void CanvasChest::OnOpenCanvas() {
 }
 
 void CanvasChest::OnClickChest(int index) {
-    click();
+    playClick();
     DataManager* dm = DataManager::ins.get();
     const auto i = static_cast<size_t>(index);
     if (!dm || dm->gameData.key <= 0 || i >= miniChestList.size() || !miniChestList[i] || miniChestList[i]->IsOpened) return;
@@ -84,14 +79,14 @@ void CanvasChest::OnCLickAdsForMoreKey() {
     ads->ShowRewardedAd(
         "More Key",
         [] {
-            click();
+            playClick();
             if (DataManager* dm = DataManager::ins.get()) dm->AddKey(kMoreKeys, true);
         },
         failed);
 }
 
 void CanvasChest::OnCLickNoThanks() {
-    click();
+    playClick();
     Close();
 }
 

@@ -10,6 +10,7 @@
 #include "game/runner/MapSoloQueue.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/core/Reach.h"
 
 void CanvasEvaluateSolo::describe(rs::FieldList<CanvasEvaluateSolo>& f) {
     f.inherit<UICanvasPrime>()
@@ -35,9 +36,6 @@ void CanvasEvaluateSolo::describe(rs::FieldList<CanvasEvaluateSolo>& f) {
 }
 
 namespace {
-void play(SoundType type) {
-    if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(type);
-}
 void setPercent(const rs::Ref<rs::Text>& label, int value) {
     if (label) label->text = std::to_string(value) + CanvasEvaluateSolo::PERCENT;
 }
@@ -129,7 +127,7 @@ void CanvasEvaluateSolo::GrowEffectOnEvaluate(bool isPlayerCorrect, bool isOppon
     mark(opponentGradeImage, isOpponentCorrect);
     if (partTypeText) partTypeText->text = partType;
     fillRow(isPlayerCorrect, isOpponentCorrect, partType);
-    play(SoundType::GradingPOP);
+    playSound(SoundType::GradingPOP);
 
     rs::Ref<CanvasEvaluateSolo> self(this);
     engine().scheduler().after(gameObject(), kCountDelay, [self, playerPercent, opponentPercent] {
@@ -207,7 +205,7 @@ void CanvasEvaluateSolo::setButtons(bool interactable) {
 
 void CanvasEvaluateSolo::ShowRuinBanner() {
     moveBanner(0.0f, kBannerInSeconds, rs::Ease::OutBack);
-    play(SoundType::SoloLose);
+    playSound(SoundType::SoloLose);
 }
 
 std::pair<int, int> CanvasEvaluateSolo::PercentsAfterAd(int playerPercent, int k) {
@@ -217,7 +215,7 @@ std::pair<int, int> CanvasEvaluateSolo::PercentsAfterAd(int playerPercent, int k
 }
 
 void CanvasEvaluateSolo::OnCLickAdsToRuin() {
-    play(SoundType::CLickButton);
+    playSound(SoundType::CLickButton);
     setButtons(false);
     if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_win();
     rs::Ref<CanvasEvaluateSolo> self(this);
@@ -246,7 +244,7 @@ void CanvasEvaluateSolo::OnCLickAdsToRuin() {
 
 void CanvasEvaluateSolo::OnClickTryAgain() {
     if (DataManager* dm = DataManager::ins.get()) dm->LogFail();
-    play(SoundType::CLickButton);
+    playSound(SoundType::CLickButton);
     setButtons(false);
     rs::Ref<CanvasEvaluateSolo> self(this);
     auto reload = [self] {

@@ -5,6 +5,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GrandManager.h"
 #include "game/services/AdsManager.h"
+#include "game/core/Reach.h"
 
 void CanvasSetting::describe(rs::FieldList<CanvasSetting>& f) {
     f.inherit<UICanvasPrime>()
@@ -33,10 +34,6 @@ void CanvasSetting::describe(rs::FieldList<CanvasSetting>& f) {
 }
 
 namespace {
-void click() {
-    if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(SoundType::CLickButton);
-}
-GameData* data() { return DataManager::ins ? &DataManager::ins->gameData : nullptr; }
 
 void toggle(bool on, const rs::Ref<rs::UiImage>& image, const rs::AssetRef<rs::Image>& onSprite,
             const rs::AssetRef<rs::Image>& offSprite, const rs::Ref<rs::GameObject>& onObject,
@@ -71,7 +68,7 @@ void CanvasSetting::awake() {
 }
 
 void CanvasSetting::Refresh() {
-    const GameData* d = data();
+    const GameData* d = savedData();
     if (!d) return;
     toggle(d->isSoundOn, soundImage, soundOnSprite, soundOffSprite, soundOnObject, soundOffObject);
     toggle(d->isMusicOn, musicImage, musicOnSprite, musicOffSprite, musicOnObject, musicOffObject);
@@ -91,15 +88,15 @@ void CanvasSetting::OnOpenCanvas() {
 }
 
 void CanvasSetting::OnClickSoundButton() {
-    click();
-    if (GameData* d = data()) d->isSoundOn = !d->isSoundOn;
+    playClick();
+    if (GameData* d = savedData()) d->isSoundOn = !d->isSoundOn;
     applyAudio();
     Refresh();
 }
 
 void CanvasSetting::OnClickMusicButton() {
-    click();
-    GameData* d = data();
+    playClick();
+    GameData* d = savedData();
     if (d) d->isMusicOn = !d->isMusicOn;
     applyAudio();
     if (AudioManager* a = AudioManager::ins.get(); a && d && d->isMusicOn && a->MusicAudioSource) a->MusicAudioSource->play();
@@ -107,14 +104,14 @@ void CanvasSetting::OnClickMusicButton() {
 }
 
 void CanvasSetting::OnClickVibrateButton() {
-    click();
-    if (GameData* d = data()) d->isVibrateOn = !d->isVibrateOn;
+    playClick();
+    if (GameData* d = savedData()) d->isVibrateOn = !d->isVibrateOn;
     applyAudio();
     Refresh();
 }
 
 void CanvasSetting::OnClickExitButton() {
-    click();
+    playClick();
     if (GrandManager* flow = GrandManager::ins.get()) {
         flow->IsSettingOpen = false;
         flow->UnpauseGame();

@@ -24,6 +24,7 @@
 #include "game/screens/CanvasRating.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/core/Reach.h"
 
 void CanvasVictory::describe(rs::FieldList<CanvasVictory>& f) {
     f.inherit<UICanvasPrime>()
@@ -63,16 +64,6 @@ void CanvasVictory::describe(rs::FieldList<CanvasVictory>& f) {
 }
 
 namespace {
-void click() {
-    if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(SoundType::CLickButton);
-}
-void play(SoundType type) {
-    if (AudioManager* a = AudioManager::ins.get()) a->PlaySound(type);
-}
-void show(const rs::Ref<rs::GameObject>& o, bool on) {
-    if (o) o->setActive(on);
-}
-GameData* data() { return DataManager::ins ? &DataManager::ins->gameData : nullptr; }
 void banner() {
     if (AdsManager* ads = AdsManager::Ins.get()) ads->ShowBanner(true);
 }
@@ -102,13 +93,13 @@ void CanvasVictory::awake() {
 // --- Opening ----------------------------------------------------------------------------------
 
 void CanvasVictory::Open() {
-    const GameData* d = data();
+    const GameData* d = savedData();
     AdsManager* ads = AdsManager::Ins.get();
     rs::Prefs& prefs = engine().system<rs::Services>().prefs();
     rs::Ref<CanvasVictory> self(this);
     auto next = [self] {
         if (!self) return;
-        const GameData* d = data();
+        const GameData* d = savedData();
         AdsManager* ads = AdsManager::Ins.get();
         if (!ads || !d || d->level < ads->Ads_Level) return self->OpenNow();
         // A duel just won through a video is not followed by another ad.
@@ -131,7 +122,7 @@ void CanvasVictory::Open() {
 void CanvasVictory::OpenNow() { UICanvasPrime::Open(); }
 
 void CanvasVictory::OnOpenCanvas() {
-    GameData* d = data();
+    GameData* d = savedData();
     if (nextText) nextText->text = std::to_string(Reward());
     if (bigRewardText) {
         // Appended piece by piece: GCC 12 warns falsely about "+" + to_string(...).
@@ -148,7 +139,7 @@ void CanvasVictory::OnOpenCanvas() {
         dm->gameData.level += 1;
     }
     SetRewardButtons(true);
-    show(panelObject, true);
+    setShown(panelObject, true);
     EnableVictoryBanner(true);
 
     isJustDoneCharacter = false;
@@ -159,18 +150,18 @@ void CanvasVictory::OnOpenCanvas() {
             isJustDoneCharacter = true;
         }
     }
-    show(charPercentObject, false);
-    show(charPercentButtonObject, false);
+    setShown(charPercentObject, false);
+    setShown(charPercentButtonObject, false);
     setGroup(charPercentButtonCanvasGroup, 0.0f, false);
 
     StartMeter();
 
-    show(nextButtonObject, false);
+    setShown(nextButtonObject, false);
     if (nextText) nextText->color.a = 0.0f;
     rs::Ref<CanvasVictory> self(this);
     engine().scheduler().after(gameObject(), nextButtonDelaySecond, [self] {
         if (!self) return;
-        show(self->nextButtonObject, true);
+        setShown(self->nextButtonObject, true);
         if (self->nextText)
             self->nextFade_ = self->engine()
                                   .system<rs::TweenManager>()
@@ -184,20 +175,20 @@ void CanvasVictory::OnOpenCanvas() {
     CanvasFloatingCurrency::EnableLevelText(false);
 
     if (const MapInstance* map = MapInstance::Cur.get(); map && map->isSellCar) {
-        show(panelObject, false);
+        setShown(panelObject, false);
         EnableVictoryBanner(false);
         if (UIManager* ui = UIManager::ins.get()) ui->OpenUI<CanvasSellCar>();
         return;
     }
     if (d && d->key >= kChestKeys) {
-        show(panelObject, false);
+        setShown(panelObject, false);
         EnableVictoryBanner(false);
         if (UIManager* ui = UIManager::ins.get()) ui->OpenUI<CanvasChest>();
         return;
     }
     if (confetti) confetti->Play();
-    play(SoundType::Win);
-    play(SoundType::FireWorkShopee);
+    playSound(SoundType::Win);
+    playSound(SoundType::FireWorkShopee);
     // Nothing of the level needs drawing behind the screen any more.
     if (CameraCon* rig = CameraCon::ins.get(); rig && rig->cam) rig->cam->setEnabled(false);
     banner();
@@ -214,7 +205,7 @@ void CanvasVictory::OnCloseCanvas() {
     modelPicture_.reset();
 }
 
-void CanvasVictory::EnableVictoryBanner(bool isOn) { show(victoryTextObject, isOn); }
+void CanvasVictory::EnableVictoryBanner(bool isOn) { setShown(victoryTextObject, isOn); }
 
 void CanvasVictory::SetRewardButtons(bool interactable) {
     if (adsButton) adsButton->interactable = interactable;
@@ -269,7 +260,7 @@ int CanvasVictory::MultipliedReward(int sector) const {
 // --- The two rewards --------------------------------------------------------------------------
 
 void CanvasVictory::OnCLickNextButton() {
-    click();
+    playClick();
     SetRewardButtons(false);
     handTween.kill();
     if (DataManager* dm = DataManager::ins.get()) dm->AddMoney(Reward(), false);
@@ -280,7 +271,7 @@ void CanvasVictory::OnCLickNextButton() {
 }
 
 void CanvasVictory::OnCLickReward() {
-    click();
+    playClick();
     handTween.setTimeScale(0.0);
     SetRewardButtons(false);
     if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_xmoney();
@@ -309,7 +300,7 @@ void CanvasVictory::OnCLickReward() {
 // --- Character progress -----------------------------------------------------------------------
 
 void CanvasVictory::AfterIncrease() {
-    GameData* d = data();
+    GameData* d = savedData();
     if (!d) return;
     const int target = static_cast<int>(d->targetHumanToUnlock);
     d->currentHumanUnlockProgress = 0;
@@ -337,7 +328,7 @@ void CanvasVictory::SetCharFill(float value) {
 }
 
 void CanvasVictory::ShowCharacterPercent() {
-    GameData* d = data();
+    GameData* d = savedData();
     if (!d) return Reload();
     if (static_cast<int>(d->targetHumanToUnlock) >= kHumanTypeCount && !isJustDoneCharacter) {
         rs::Ref<CanvasVictory> self(this);
@@ -346,15 +337,15 @@ void CanvasVictory::ShowCharacterPercent() {
         });
         return;
     }
-    show(panelObject, false);
+    setShown(panelObject, false);
     EnableVictoryBanner(false);
-    show(charPercentObject, true);
-    show(charPercentButtonObject, true);
-    show(charLockButtonObject, true);
-    show(charUnlockButtonObject, false);
-    show(charLockTopBannerObject, true);
-    show(charUnlockTopBannerObject, false);
-    show(charImageObject, true);
+    setShown(charPercentObject, true);
+    setShown(charPercentButtonObject, true);
+    setShown(charLockButtonObject, true);
+    setShown(charUnlockButtonObject, false);
+    setShown(charLockTopBannerObject, true);
+    setShown(charUnlockTopBannerObject, false);
+    setShown(charImageObject, true);
     setGroup(charPercentButtonCanvasGroup, 0.0f, false);
 
     float from = 0.66f, to = 1.0f;
@@ -423,16 +414,16 @@ void CanvasVictory::ShowCharacterPercent() {
 }
 
 void CanvasVictory::UnlockCongrats() {
-    show(charLockButtonObject, false);
-    show(charUnlockButtonObject, true);
-    show(charLockTopBannerObject, false);
-    show(charUnlockTopBannerObject, true);
+    setShown(charLockButtonObject, false);
+    setShown(charUnlockButtonObject, true);
+    setShown(charLockTopBannerObject, false);
+    setShown(charUnlockTopBannerObject, true);
     if (confetti) confetti->Play();
-    play(SoundType::FireWorkShopee);
+    playSound(SoundType::FireWorkShopee);
     // The character's model takes the silhouette's place where a model stage exists; without one
     // the full silhouette stays.
     if (ModelIconic* stage = ModelIconic::cur.get()) {
-        show(charImageObject, false);
+        setShown(charImageObject, false);
         stage->Enable(true);
         if (rs::UiImage* model = charModelImage.get()) {
             modelPicture_ = stage->Picture();
@@ -444,7 +435,7 @@ void CanvasVictory::UnlockCongrats() {
 }
 
 void CanvasVictory::OnClickPlusTwentyPercent() {
-    click();
+    playClick();
     if (AnalyticsManager* a = AnalyticsManager::Ins.get()) a->ads_reward_show_increase();
     AdsManager* ads = AdsManager::Ins.get();
     if (!ads) return;
@@ -463,22 +454,22 @@ void CanvasVictory::OnClickPlusTwentyPercent() {
 }
 
 void CanvasVictory::OnCLickGetChar() {
-    click();
+    playClick();
     setGroup(charPercentButtonCanvasGroup, charPercentButtonCanvasGroup ? charPercentButtonCanvasGroup->alpha : 1.0f, false);
     Reload();
 }
 
 void CanvasVictory::OnClickNotahnks() {
-    click();
+    playClick();
     setGroup(charPercentButtonCanvasGroup, charPercentButtonCanvasGroup ? charPercentButtonCanvasGroup->alpha : 1.0f, false);
     Reload();
 }
 
 void CanvasVictory::ShowBottomPostChest() {
-    show(panelObject, true);
+    setShown(panelObject, true);
     EnableVictoryBanner(true);
     if (confetti) confetti->Play();
-    play(SoundType::FireWorkShopee);
+    playSound(SoundType::FireWorkShopee);
 }
 
 void CanvasVictory::Reload() {

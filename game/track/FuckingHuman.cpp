@@ -14,7 +14,7 @@
 #include "game/core/GameContent.h"
 
 namespace {
-constexpr const char* kInToGame = "InToGame";
+constexpr const char* kHumanInToGame = "InToGame";
 }
 
 void FuckingHuman::awake() {
@@ -36,11 +36,11 @@ void FuckingHuman::onDestroy() {
 
 bool FuckingHuman::IsFirstRun() const {
     const int level = DataManager::ins ? DataManager::ins->gameData.level : 0;
-    return level == 0 && !engine().system<rs::Services>().prefs().has(kInToGame);
+    return level == 0 && !engine().system<rs::Services>().prefs().has(kHumanInToGame);
 }
 
 void FuckingHuman::Setup() {
-    const bool inToGame = engine().system<rs::Services>().prefs().has(kInToGame);
+    const bool inToGame = engine().system<rs::Services>().prefs().has(kHumanInToGame);
     rs::log::info(std::string("SETUP ") + (inToGame ? "True" : "False"));
     if (IsFirstRun()) return;
     const HumanType type = DataManager::ins ? DataManager::ins->gameData.curHumanType : HumanType::Dapperman;
@@ -72,7 +72,7 @@ void FuckingHuman::Setup() {
 }
 
 void FuckingHuman::Jump() {
-    const bool inToGame = engine().system<rs::Services>().prefs().has(kInToGame);
+    const bool inToGame = engine().system<rs::Services>().prefs().has(kHumanInToGame);
     rs::log::info(std::string("JUMP ") + (inToGame ? "True" : "False"));
     if (IsFirstRun() || !curMan) return;
     ManMan& man = *curMan;

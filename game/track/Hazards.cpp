@@ -1,3 +1,4 @@
+#include "game/core/Reach.h"
 #include "game/track/Hazards.h"
 
 #include "engine/core/Engine.h"
@@ -14,9 +15,6 @@
 #include "game/track/Shield.h"
 
 namespace {
-void playSound(SoundType type) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlaySound(type);
-}
 void popBad(const rs::Vec3& at) {
     if (ProjectileManager* effects = ProjectileManager::ins.get()) effects->Pop(ProjectileType::BadEffect, at);
 }

@@ -17,7 +17,7 @@
 namespace {
 
 // How far ahead a pad or a portal draws the car to its line, in metres.
-constexpr float kLookAhead = 14.0f;
+constexpr float kJumpLookAhead = 14.0f;
 // A person reads the bonus money before taking it.
 constexpr double kReadSeconds = 1.0;
 
@@ -61,7 +61,7 @@ private:
             if (p && p->IsRiding()) return 0.0f;
         const rs::Vec3 at = player.transform().position();
         std::optional<float> best;
-        float nearest = kLookAhead;
+        float nearest = kJumpLookAhead;
         auto consider = [&](const rs::Transform& t) {
             const rs::Vec3 p = t.position();
             const float ahead = p.z - at.z;

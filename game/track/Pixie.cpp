@@ -15,7 +15,7 @@
 #include "game/track/ProjectileManager.h"
 
 void Pixie::describe(rs::FieldList<Pixie>& f) {
-    f.field("moneyTemplate", &Pixie::moneyTemplate)
+    f.field("moneyTemplate", &Pixie::moneyTemplate, rs::templateName)
         .field("offset", &Pixie::offset)
         .field("attackDistance", &Pixie::attackDistance)
         .field("anim", &Pixie::anim)

@@ -11,7 +11,7 @@
 struct ProjectileSO {
     std::vector<std::string> projectiles;
 
-    static void describe(rs::FieldList<ProjectileSO>& f) { f.field("projectiles", &ProjectileSO::projectiles); }
+    static void describe(rs::FieldList<ProjectileSO>& f) { f.field("projectiles", &ProjectileSO::projectiles, rs::templateNames); }
 };
 
 // Pools of idle effect objects, one stack per effect type. The pool only grows: a type holds

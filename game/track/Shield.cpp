@@ -75,7 +75,7 @@ void Shield::update() {
 
 void SpawnShield::describe(rs::FieldList<SpawnShield>& f) {
     f.field("delayToDestroy", &SpawnShield::delayToDestroy)
-        .field("shieldVFX", &SpawnShield::shieldVFX)
+        .field("shieldVFX", &SpawnShield::shieldVFX, rs::templateName)
         .field("shieldOffset", &SpawnShield::shieldOffset);
 }
 

@@ -1,3 +1,4 @@
+#include "game/core/Reach.h"
 #include "game/track/Wallllllllllllllll.h"
 
 #include <cmath>
@@ -30,9 +31,6 @@ void Wallllllllllllllll::describe(rs::FieldList<Wallllllllllllllll>& f) {
 }
 
 namespace {
-void playSound(SoundType type) {
-    if (AudioManager* audio = AudioManager::ins.get()) audio->PlaySound(type);
-}
 
 void relay(TriggerUltimate* zone, const rs::Vec3& size, rs::Ref<Wallllllllllllllll> wall,
            void (Wallllllllllllllll::*handler)()) {

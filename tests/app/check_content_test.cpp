@@ -186,6 +186,70 @@ TEST_F(CheckContent, ALevelThatBreaksTheRoadRulesIsRefused) {
     }
 }
 
+// Content that used to pass the check and then failed at a start, or passed at a start and failed
+// the check: the check and the boot refuse each alike, naming the file, the field and the fault.
+TEST_F(CheckContent, TheCheckAndTheBootRefuseTheSameBadContent) {
+    const auto rewrite = [this](const fs::path& file, const std::function<void(rs::Json&)>& change) {
+        rs::Json j = rs::Json::parse(std::ifstream(copy_ / file), nullptr, true, true);
+        change(j);
+        std::ofstream(copy_ / file, std::ios::trunc) << j.dump(1);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        const char* file;
+        const char* pointer;  // empty: the whole file
+        const char* message;
+    } cases[] = {
+        {"a shape's unknown shader", [&] { edit("looks/LookRed1.json", "\"shader\": \"Transparent\"", "\"shader\": \"Glass\""); },
+         "looks/LookRed1.json", "/fields/shader", "unknown shader \"Glass\" (the shaders are Arc, Car, Lit"},
+        {"a car's unknown shader", [&] { edit("cars/Jeep.json", "\"shader\": \"Car\"", "\"shader\": \"Carr\""); },
+         "cars/Jeep.json", "/fields/", "unknown shader \"Carr\""},
+        {"an unknown template in a list", [&] { edit("scenes/Managers.json", "\"FxGoodEffect\"", "\"FxGoodEfect\""); },
+         "scenes/Managers.json", "/fields/projectileSO/projectiles", "unknown template \"FxGoodEfect\" (item 1)"},
+        {"an unknown template by name", [&] { edit("scenes/Gameplay.json", "\"PixieMoney\"", "\"PixieMony\""); },
+         "scenes/Gameplay.json", "/fields/moneyTemplate", "unknown template \"PixieMony\""},
+        {"a road without its start",
+         [&] { rewrite("levels/Level_2.json", [](rs::Json& l) { l["components"][0]["fields"]["roadPath"] = rs::Json::array(); }); },
+         "levels/Level_2.json", "/components/0/fields/roadPath", "the road needs its start point"},
+        {"includes that fan out",
+         [&] {
+             // 31 files of about 100 bytes, each including the next twice: 2^31 nodes unchecked.
+             for (int i = 0; i < 31; ++i)
+                 std::ofstream(copy_ / "looks" / ("FanOut" + std::to_string(i) + ".json"))
+                     << (i == 30 ? std::string("{}")
+                                 : "{\"children\": [{\"template\": \"FanOut" + std::to_string(i + 1) +
+                                       "\"}, {\"template\": \"FanOut" + std::to_string(i + 1) + "\"}]}");
+         },
+         "looks/FanOut0.json", "", "the tree grows past 25000 nodes"},
+    };
+    for (const auto& c : cases) c.edit();
+
+    const Outcome o = check(copy_);
+    EXPECT_EQ(o.exitCode, 1);
+    rs::Engine engine;
+    GameContent boot(engine);
+    std::string refused;
+    try {
+        boot.load(copy_, copy_ / "prefs.db.content-check");
+        boot.awaitCheck();
+    } catch (const rs::ContentError& e) {
+        for (const rs::ContentIssue& issue : e.issues()) refused += issue.text() + "\n";
+    }
+    EXPECT_FALSE(fs::exists(copy_ / "prefs.db.content-check")) << "a refused check leaves no stamp";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = (copy_ / c.file).string();
+        for (const std::string& report : {o.out, refused}) {
+            const size_t at = report.find(file + (*c.pointer ? " at " : ": "));
+            ASSERT_NE(at, std::string::npos) << report.substr(0, 2000);
+            const std::string line = report.substr(at, report.find('\n', at) - at);
+            EXPECT_NE(line.find(c.pointer), std::string::npos) << line;
+            EXPECT_NE(report.find(c.message), std::string::npos) << report.substr(0, 2000);
+        }
+    }
+}
+
 TEST_F(CheckContent, AMissingFolderIsAFailure) {
     const Outcome o = check(copy_ / "nowhere");
     EXPECT_EQ(o.exitCode, 1);

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
+struct ProgramOutcome {
     int exitCode = -1;
     std::string out;
     std::string err;
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome run(const std::vector<std::string>& args) const {
+    ProgramOutcome run(const std::vector<std::string>& args) const {
         std::string command = shellQuote(RS_ROADSMITH_BINARY);
         for (const std::string& a : args) {
             command += ' ';  // appended apart: GCC 12 warns falsely on " " + std::string&&
@@ -52,7 +52,7 @@ protected:
         // Keep the user's own settings out of reach.
         command = "XDG_DATA_HOME=" + shellQuote((dir_ / "xdg").string()) + " " + command;
         const int status = std::system(command.c_str());
-        Outcome o;
+        ProgramOutcome o;
         o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         o.out = slurp(dir_ / "out");
         o.err = slurp(dir_ / "err");
@@ -72,7 +72,7 @@ protected:
 }  // namespace
 
 TEST_F(RoadsmithRun, PrefsSetThenGetPrintsTheValue) {
-    Outcome o = run({"prefs", "set", "Fail time", "3", "--type", "int", "--prefs", db()});
+    ProgramOutcome o = run({"prefs", "set", "Fail time", "3", "--type", "int", "--prefs", db()});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     o = run({"--prefs", db(), "prefs", "get", "Fail time"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
@@ -109,7 +109,7 @@ TEST_F(RoadsmithRun, PrefsErrorsExplainThemselves) {
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--prefs", db()});
-        const Outcome o = run(args);
+        const ProgramOutcome o = run(args);
         SCOPED_TRACE(c.args[1]);
         EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
@@ -146,7 +146,7 @@ TEST_F(RoadsmithRun, PrefsWhereThereIsNoDatabaseMakesNothingButASet) {
 
 TEST_F(RoadsmithRun, ACorruptDatabaseIsReportedByPath) {
     std::ofstream(db()) << std::string(4096, '#');
-    const Outcome o = run({"prefs", "list", "--prefs", db()});
+    const ProgramOutcome o = run({"prefs", "list", "--prefs", db()});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.err.find(db()), std::string::npos) << o.err;
 }
@@ -162,7 +162,7 @@ TEST_F(RoadsmithRun, InformationLinesShowOnlyWhenVerbose) {
         SCOPED_TRACE(c.verbose ? "--verbose" : "default");
         std::vector<std::string> args = {"--seconds", "8", "--prefs", db()};
         if (c.verbose) args.push_back("--verbose");
-        const Outcome o = run(args);
+        const ProgramOutcome o = run(args);
         EXPECT_EQ(o.exitCode, 0) << o.err;
         EXPECT_EQ(o.err.find("FETCH COMPLETE") != std::string::npos, c.infoShown) << o.err;
         EXPECT_EQ(o.err.find("remote configuration fetch completed") != std::string::npos, c.infoShown) << o.err;
@@ -172,7 +172,7 @@ TEST_F(RoadsmithRun, InformationLinesShowOnlyWhenVerbose) {
 }
 
 TEST_F(RoadsmithRun, HeadlessRunSaysWhatItDid) {
-    Outcome o = run({"--frames", "30", "--seed", "42", "--prefs", db()});
+    ProgramOutcome o = run({"--frames", "30", "--seed", "42", "--prefs", db()});
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, "roadsmith: ran 30 frames headless (0.500 game seconds) on phone 1080x2400, seed 42, prefs " +
                          db() + "\n");
@@ -190,7 +190,7 @@ TEST_F(RoadsmithRun, HeadlessRunSaysWhatItDid) {
 }
 
 TEST_F(RoadsmithRun, AHeadlessRunPrintsALineAsEachLevelEnds) {
-    const Outcome o = run({"--headless", "--autoplay", "--levels", "3", "--prefs", db()});
+    const ProgramOutcome o = run({"--headless", "--autoplay", "--levels", "3", "--prefs", db()});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::regex line(R"(level (\d+) \((Level_\d+)\): (formula show|drag race|emoji blocks|fat men|walls|ending), )"
                           R"((won|lost), reward (\d+)\$, money (\d+)\$, \d+\.\d\d s game, \d+\.\d{3} s wall)");
@@ -213,7 +213,7 @@ TEST_F(RoadsmithRun, AHeadlessRunPrintsALineAsEachLevelEnds) {
         money = now;
         rewards += reward;
     }
-    const Outcome record = run({"prefs", "get", "Data", "--prefs", db()});
+    const ProgramOutcome record = run({"prefs", "get", "Data", "--prefs", db()});
     ASSERT_EQ(record.exitCode, 0) << record.err;
     const nlohmann::json saved = nlohmann::json::parse(record.out);
     EXPECT_EQ(saved.at("money").get<long long>(), money) << "the last line's money is saved";
@@ -232,7 +232,7 @@ TEST_F(RoadsmithRun, AudioOutWritesTheSameAudibleMixOnEveryRun) {
         const fs::path wav = dir_ / (name + ".wav");
         const std::string prefs = (dir_ / (name + ".db")).string();
         // Past the loading screen, into the menu's music.
-        const Outcome o = run({"--headless", "--frames", "420", "--prefs", prefs, "--audio-out", wav.string()});
+        const ProgramOutcome o = run({"--headless", "--frames", "420", "--prefs", prefs, "--audio-out", wav.string()});
         ASSERT_EQ(o.exitCode, 0) << o.err;
         std::ifstream in(wav, std::ios::binary);
         bytes[i] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -243,7 +243,7 @@ TEST_F(RoadsmithRun, AudioOutWritesTheSameAudibleMixOnEveryRun) {
     EXPECT_NE(bytes[0].find_first_not_of('\0', 44), std::string::npos) << "the game's sound is in the mix";
     EXPECT_TRUE(bytes[0] == bytes[1]) << "a headless mix depends on nothing but the run";
 
-    const Outcome bad = run({"--headless", "--frames", "5", "--prefs", db(), "--audio-out", "/no/such/dir/m.wav"});
+    const ProgramOutcome bad = run({"--headless", "--frames", "5", "--prefs", db(), "--audio-out", "/no/such/dir/m.wav"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("/no/such/dir/m.wav"), std::string::npos) << bad.err;
 }
@@ -273,7 +273,7 @@ TEST_F(RoadsmithRun, AdsOptionSetsWhatTheShieldsVideoDoes) {
         SCOPED_TRACE(ads);
         fs::remove(db());
         const fs::path events = dir_ / ("events_" + ads + ".jsonl");
-        Outcome o = run({"prefs", "set", "Data", "{\"dataKey\":10320232,\"level\":" + std::to_string(level) + "}",
+        ProgramOutcome o = run({"prefs", "set", "Data", "{\"dataKey\":10320232,\"level\":" + std::to_string(level) + "}",
                          "--type", "string", "--prefs", db()});
         ASSERT_EQ(o.exitCode, 0) << o.err;
         o = run({"--headless", "--autoplay", "--levels", "1", "--ads", ads, "--prefs", db(), "--events",

@@ -172,7 +172,7 @@ namespace {
 
 // The boot's check of every template is skipped only for content exactly as it was when it passed:
 // the stamp is keyed by every file's name, size and time.
-TEST_F(Boot, TheContentCheckRunsAgainOnlyWhenTheContentChanged) {
+TEST_F(Boot, TheContentCheckRunsAgainWhenAnyByteOfTheContentChanged) {
     const std::filesystem::path content = dir / "content";
     std::filesystem::copy(GameContent::defaultFolder(), content, std::filesystem::copy_options::recursive);
     const std::filesystem::path stamp = dir / "prefs.db.content-check";
@@ -185,7 +185,8 @@ TEST_F(Boot, TheContentCheckRunsAgainOnlyWhenTheContentChanged) {
     ASSERT_NO_THROW(load());
     ASSERT_TRUE(std::filesystem::exists(stamp));
 
-    // Broken without a change of size or time: the stamp still vouches, so no check ran.
+    // Broken without a change of size or time: the stamp is keyed by the bytes, so the check runs
+    // and refuses it with its file and field.
     const std::filesystem::path level = content / "levels" / "Level_1.json";
     const auto time = std::filesystem::last_write_time(level);
     std::string text;
@@ -195,20 +196,25 @@ TEST_F(Boot, TheContentCheckRunsAgainOnlyWhenTheContentChanged) {
     }
     const std::string good = "\"isSellCar\": false", bad = "\"isSellCar\": 12345";
     ASSERT_NE(text.find(good), std::string::npos);
+    ASSERT_EQ(good.size(), bad.size());
+    const std::string goodText = text;
     text.replace(text.find(good), good.size(), bad);
     std::ofstream(level, std::ios::trunc) << text;
     std::filesystem::last_write_time(level, time);
-    EXPECT_NO_THROW(load()) << "an unchanged tree is not checked again";
-
-    // The same file as any edit leaves it: checked, refused with its file and field.
-    std::filesystem::last_write_time(level, time + std::chrono::seconds(1));
     try {
         load();
-        ADD_FAILURE() << "a changed level passed on an old stamp";
+        ADD_FAILURE() << "an edit that kept the file's size and time passed on an old stamp";
     } catch (const rs::ContentError& e) {
         EXPECT_EQ(e.issues().front().file, level.string());
         EXPECT_NE(e.issues().front().pointer.find("isSellCar"), std::string::npos) << e.what();
     }
+    // Put back, then only touched: the stamp of the good content holds again.
+    std::ofstream(level, std::ios::trunc) << goodText;
+    ASSERT_NO_THROW(load());
+    std::filesystem::last_write_time(level, time + std::chrono::seconds(5));
+    EXPECT_NO_THROW(load());
+    std::ofstream(level, std::ios::trunc) << text;
+
     // Without a stamp at all the check always runs.
     rs::Engine engine;
     GameContent unstamped(engine);

@@ -29,7 +29,7 @@
 
 namespace {
 
-std::filesystem::path freshDir(const std::string& tag) {
+std::filesystem::path freshDuelDir(const std::string& tag) {
     const auto dir = std::filesystem::temp_directory_path() / ("rs_duel_" + tag + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -66,7 +66,7 @@ struct Duel {
     rs::Engine e;
     rs::HeadlessDriver* driver = nullptr;
 
-    explicit Duel(const std::string& tag, float errorRate) : dir(freshDir(tag)) {
+    explicit Duel(const std::string& tag, float errorRate) : dir(freshDuelDir(tag)) {
         GameSettings s;
         s.prefsPath = (dir / "prefs.db").string();
         s.eventsPath = (dir / "events.jsonl").string();
@@ -169,7 +169,7 @@ TEST(DuelsAutoplay, ATradeKilledBetweenSellingAndBuyingSettlesOnceAtTheNextStart
     ASSERT_GE(tradeLevel, 0);
     for (const bool savedOnTheBuyStep : {false, true}) {
         SCOPED_TRACE(savedOnTheBuyStep ? "saved on the buy step" : "no save since the screen opened");
-        const auto dir = freshDir("trade");
+        const auto dir = freshDuelDir("trade");
         const auto db = dir / "prefs.db";
         const auto figures = dir / "figures.txt";
         const pid_t pid = ::fork();

@@ -110,7 +110,7 @@ private:
 
 // What the contacts mean for the car, by the rules of the road: gates and bombs, mud, zombies and
 // walls act once; the hammer acts on every entry; the car value never drops below 0.
-struct Implied {
+struct ImpliedByHazards {
     int value = 0, money = 0, hazardsHit = 0, wallsBroken = 0, hammerHits = 0;
     bool dirty = false;
     std::vector<std::pair<std::string, std::string>> parts;  // type, category
@@ -224,7 +224,7 @@ TEST(HazardsAutoplay, TheCarEndsAsTheHazardsItHitSay) {
 
         ContentFiles content(GameContent::defaultFolder());
         const Json level = content.templ(l.name);
-        Implied implied;
+        ImpliedByHazards implied;
         implied.value = 1000;
         for (const std::string& path : log.paths) implied.contact(content, level, path);
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-bool victoryOpen() { return UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasVictory>(); }
+bool raceVictoryOpen() { return UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasVictory>(); }
 CanvasRacing* raceScreen() {
     return UIManager::ins && UIManager::ins->IsUICanvasOpened<CanvasRacing>() ? UIManager::ins->GetUICanvas<CanvasRacing>()
                                                                                 : nullptr;
@@ -68,7 +68,7 @@ TEST(RaceAutoplay, TheBotRacesToTheFinishAndWinsTheLevel) {
                     timeScale = std::max(timeScale, r->curTimeScaleSpeed);
                 }
                 if (PlayerCon::ins) furthest = std::max(furthest, PlayerCon::ins->transform().position().z);
-                return victoryOpen();
+                return raceVictoryOpen();
             },
             60 * 60);
         ASSERT_TRUE(run.conditionMet) << "the race ends in a win";

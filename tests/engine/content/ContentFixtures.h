@@ -102,11 +102,28 @@ struct FastMover : Mover {
     }
 };
 
+// Names templates to make and has a path that must start somewhere: fields with rules.
+struct Spawner : Component {
+    std::string spawn;
+    std::vector<std::string> spawns;
+    std::vector<int> path;
+
+    static std::string hasStart(const std::vector<int>& p, const FieldContext&) {
+        return p.empty() ? "the path needs its start" : std::string();
+    }
+    static void describe(FieldList<Spawner>& f) {
+        f.field("spawn", &Spawner::spawn, templateName)
+            .field("spawns", &Spawner::spawns, templateNames)
+            .field("path", &Spawner::path, hasStart);
+    }
+};
+
 inline void registerTestComponents(ComponentRegistry& r) {
     r.registerComponent<Marker>("Marker");
     r.registerComponent<Everything>("Everything");
     r.registerComponent<Mover>("Mover");
     r.registerComponent<FastMover>("FastMover");
+    r.registerComponent<Spawner>("Spawner");
 }
 
 }  // namespace rs::test

@@ -31,8 +31,8 @@ protected:
     fs::path dir;
 };
 
-// Every change that can make content pass or fail the check gives another version; reading the
-// tree again without a change gives the same one.
+// Every change that can make content pass or fail the check gives another version, an edit that
+// keeps a file's size and time too; reading the tree again without a change gives the same one.
 TEST_F(ContentVersion, ChangesWithEveryFileAndTheSaltOnly) {
     const std::string before = version();
     EXPECT_EQ(version(), before) << "stable while nothing changes";
@@ -45,8 +45,12 @@ TEST_F(ContentVersion, ChangesWithEveryFileAndTheSaltOnly) {
     const fs::path level = dir / "tree" / "levels" / "Level_1.json";
     const Case cases[] = {
         {"a file's size", [](const fs::path& f) { std::ofstream(f) << R"({"name": "Level_2"} )"; }},
-        {"a file's time alone",
-         [](const fs::path& f) { fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(3)); }},
+        {"an edit that keeps the file's size and time",
+         [](const fs::path& f) {
+             const auto time = fs::last_write_time(f);
+             std::ofstream(f) << R"({"name": "Level_7"})";
+             fs::last_write_time(f, time);
+         }},
         {"a new file", [this](const fs::path&) { write("levels/Level_2.json", "{}"); }},
         {"a file renamed", [](const fs::path& f) { fs::rename(f, f.parent_path() / "Level_9.json"); }},
         {"a file removed", [](const fs::path& f) { fs::remove(f); }},
@@ -58,6 +62,11 @@ TEST_F(ContentVersion, ChangesWithEveryFileAndTheSaltOnly) {
         c.change(level);
         EXPECT_NE(version(), fresh);
     }
+
+    SetUp();
+    const std::string fresh = version();
+    fs::last_write_time(level, fs::last_write_time(level) + std::chrono::seconds(3));
+    EXPECT_EQ(version(), fresh) << "a file touched but not changed needs no check";
 }
 
 TEST_F(ContentVersion, ATreeThatCannotBeWalkedHasNoVersionAndNoStampVouchesForIt) {
@@ -79,7 +88,8 @@ TEST_F(ContentVersion, AStampMatchesOnlyTheVersionItRecorded) {
 
     const std::string good = version();
     const std::string garbage[] = {"", "garbage", good, "content-check 1 " + good, "content-check 1 " + good + "\nmore\n",
-                                   "content-check 2 " + good + "\n", std::string(4096, 'x')};
+                                   "content-check 1 " + good + "\n", "content-check 3 " + good + "\n",
+                                   std::string(4096, 'x')};
     for (const std::string& text : garbage) {
         SCOPED_TRACE(text.substr(0, 40));
         std::ofstream(stamp.file(), std::ios::trunc) << text;

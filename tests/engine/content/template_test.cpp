@@ -371,6 +371,69 @@ protected:
     std::filesystem::path dir;
 };
 
+// Templates whose fields break their rules, or whose includes fan out past what one build may
+// make: the check finds each, and a build refuses it the same way and leaves nothing behind.
+TEST_F(TemplateFiles, FieldRulesAndTheTreeLimitHoldInTheCheckAndTheBuildAlike) {
+    const auto fanOut = [](int levels) {
+        std::map<std::string, std::string> files;
+        for (int i = 0; i < levels; ++i) {
+            const std::string next = "\"FanOut" + std::to_string(i + 1) + "\"";
+            files["FanOut" + std::to_string(i)] =
+                i + 1 == levels ? "{}" : "{\"children\": [{\"template\": " + next + "}, {\"template\": " + next + "}]}";
+        }
+        return files;
+    };
+    const std::string spawner = R"({"components": [{"type": "Spawner", "fields": )";
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        const char* pointer;  // null: no problem; empty: the whole file
+        const char* message;
+    } cases[] = {
+        {"an unknown template by name", {{"Root", spawner + R"({"spawn": "Nowhere"}}]})"}}, "/components/0/fields/spawn",
+         "unknown template \"Nowhere\""},
+        {"an unknown template in a list", {{"Root", spawner + R"({"spawns": ["Root", "Nowhere"]}}]})"}},
+         "/components/0/fields/spawns", "unknown template \"Nowhere\" (item 1)"},
+        {"known templates and none", {{"Root", spawner + R"({"spawn": "", "spawns": ["Root"], "path": [1]}}]})"}}, nullptr,
+         nullptr},
+        {"a field's own rule", {{"Root", spawner + R"({"path": []}}]})"}}, "/components/0/fields/path",
+         "the path needs its start"},
+        {"31 files each including the next twice", fanOut(31), "", "the tree grows past 25000 nodes"},
+        {"16,383 nodes, under the limit", fanOut(14), nullptr, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path folder = dir / std::to_string(n++);
+        std::filesystem::create_directories(folder);
+        for (const auto& [name, text] : c.files) std::ofstream(folder / (name + ".json")) << text;
+        TemplateLibrary lib(registry, &assets);
+        lib.addDirectoryUnread(folder);
+        const std::string root = c.files.count("Root") ? "Root" : "FanOut0";
+
+        const std::vector<ContentIssue> checked = lib.check();
+        const size_t before = e.objectCount();
+        std::vector<ContentIssue> built;
+        try {
+            e.destroyImmediate(lib.instantiate(root));
+        } catch (const ContentError& err) {
+            built = err.issues();
+        }
+        EXPECT_EQ(e.objectCount(), before) << "nothing is left behind";
+        if (!c.pointer) {
+            for (const ContentIssue& issue : checked) ADD_FAILURE() << "the check found " << issue.text();
+            for (const ContentIssue& issue : built) ADD_FAILURE() << "the build met " << issue.text();
+            continue;
+        }
+        ASSERT_FALSE(built.empty());
+        EXPECT_EQ(built.front().file, (folder / (root + ".json")).string());
+        EXPECT_EQ(built.front().pointer, c.pointer) << built.front().text();
+        EXPECT_NE(built.front().message.find(c.message), std::string::npos) << built.front().text();
+        EXPECT_NE(std::find(checked.begin(), checked.end(), built.front()), checked.end())
+            << "the check reports what the build meets: " << built.front().text();
+    }
+}
+
 TEST_F(TemplateFiles, AWrongFieldTypeNamesTheFileAndTheField) {
     const auto path = write("Runner.json", R"({"children": [{"name": "A"}, {"name": "B",
         "components": [{"type": "Mover", "fields": {"moveForwardSpeed": "fast"}}]}]})");
@@ -578,7 +641,7 @@ TEST_F(TemplateFiles, ACheckOfManyFilesReportsInNameOrderWhateverTheThreads) {
                                          "Big.json/components/0/fields/moveForwardSpeed",
                                          "Loop.json/children/0/template"};
     for (int i = 0; i < 40; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "T%02d", i);
         write(std::string(name) + ".json", R"({"children": [{"template": "Piece"}],
             "components": [{"type": "Marker", "fields": {"id": )" + std::to_string(i) +

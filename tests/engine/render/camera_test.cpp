@@ -50,7 +50,10 @@ TEST_P(CameraTest, ScreenPointRayAndWorldPointRoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Projections, CameraTest,
-                         ::testing::Values(Camera::Projection::Perspective, Camera::Projection::Orthographic));
+                         ::testing::Values(Camera::Projection::Perspective, Camera::Projection::Orthographic),
+                         [](const auto& info) {
+                             return info.param == Camera::Projection::Perspective ? "Perspective" : "Orthographic";
+                         });
 
 TEST(CameraTarget, RenderTextureSetsPixelSizeAndLayersFilter) {
     Engine engine;

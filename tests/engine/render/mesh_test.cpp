@@ -12,19 +12,19 @@
 namespace rs {
 namespace {
 
-using Key = std::tuple<long, long, long>;
-Key weld(const Vec3& p) {
+using WeldKey = std::tuple<long, long, long>;
+WeldKey weld(const Vec3& p) {
     return {std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)};
 }
 
 // Closed: after welding equal positions, every directed edge is matched by the reverse edge
 // of exactly one other triangle (consistent winding, no holes, no overlaps).
 ::testing::AssertionResult closed(const Mesh& m) {
-    std::map<std::pair<Key, Key>, int> edges;
+    std::map<std::pair<WeldKey, WeldKey>, int> edges;
     for (size_t t = 0; t < m.indices.size(); t += 3)
         for (int e = 0; e < 3; ++e) {
-            const Key a = weld(m.vertices[m.indices[t + e]].position);
-            const Key b = weld(m.vertices[m.indices[t + (e + 1) % 3]].position);
+            const WeldKey a = weld(m.vertices[m.indices[t + e]].position);
+            const WeldKey b = weld(m.vertices[m.indices[t + (e + 1) % 3]].position);
             ++edges[{a, b}];
         }
     for (const auto& [edge, count] : edges) {

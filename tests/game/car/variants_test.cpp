@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kVariantFrame = 1.0 / 60.0;
 
 // The shipped models and parts, made as the game makes them.
 class Variants : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
         for (int i = 0; i < 4; ++i) set.emplace_back(&content.instantiate(CartPartSO::GetPart(type)));
         return set;
     }
-    void seconds(double s) { e.runFrames(static_cast<int>(s / kFrame + 0.5)); }
+    void seconds(double s) { e.runFrames(static_cast<int>(s / kVariantFrame + 0.5)); }
 
     rs::Engine e;
     GameContent& content = e.system<GameContent>();

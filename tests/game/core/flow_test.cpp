@@ -17,7 +17,7 @@
 namespace {
 
 template <class T>
-ScreenTemplate templateOf() {
+ScreenTemplate flowTemplateOf() {
     return {T::kTypeName, [](rs::Transform* parent) -> rs::GameObject& {
                 rs::GameObject& o = rs::Engine::current().createGameObject(T::kTypeName, parent);
                 o.addComponent<T>();
@@ -41,7 +41,7 @@ protected:
         rs::Engine::AwakeBatch batch(e);
         UIManager& ui = managers.addComponent<UIManager>();
         ui.isDontDesTroyOnLoad = true;
-        ui.uiRefSO.uiCanvasRefList = {templateOf<CanvasInet>(), templateOf<CanvasTransit>()};
+        ui.uiRefSO.uiCanvasRefList = {flowTemplateOf<CanvasInet>(), flowTemplateOf<CanvasTransit>()};
         ui.uiCanvasParentTrans = rs::Ref<rs::GameObject>(&managers);
         managers.addComponent<DataManager>().isDontDesTroyOnLoad = true;
         grand = &managers.addComponent<GrandManager>();

@@ -16,6 +16,7 @@
 #include "game/runner/CameraCon.h"
 #include "game/runner/PlayerCon.h"
 #include "game/runner/RotateTheCamera.h"
+#include "tests/ParamNames.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST_P(TallScreen, OffsetGrowsOnScreensTallerThanSixteenByNine) {
 INSTANTIATE_TEST_SUITE_P(Screens, TallScreen,
                          ::testing::Values(TallCase{1080, 2340, 1.21875f}, TallCase{1080, 1920, 1.0f},
                                            TallCase{720, 1280, 1.0f}, TallCase{1080, 1620, 1.0f},
-                                           TallCase{1080, 2400, 1.25f}, TallCase{0, 0, 1.0f}));
+                                           TallCase{1080, 2400, 1.25f}, TallCase{0, 0, 1.0f}),
+                         rs::test::PrintedName());
 
 TEST_F(CameraRig, AdaptsOncePerRigNotPerFrame) {
     engine.system<rs::Screen>().setSize(1080, 2340);
@@ -161,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Jumps, ExtraOffset,
                          ::testing::Values(ExtraCase{{0, 0, 0}, {0, 0, 0}, {0, 8, -10}},
                                            ExtraCase{{0, 3, 0}, {0, 0, 0}, {0, 11, -10}},
                                            ExtraCase{{0, 0, 0}, {0, 180, 0}, {0, 8, 10}},
-                                           ExtraCase{{1, 0, 0}, {0, 90, 0}, {-9, 8, 0}}));
+                                           ExtraCase{{1, 0, 0}, {0, 90, 0}, {-9, 8, 0}}),
+                         rs::test::PrintedName());
 
 TEST_F(CameraRig, FlightsReachTheirPoseAndDoNothingWhileFollowing) {
     CameraCon& rig = makeRig();

@@ -8,6 +8,7 @@
 #include "game/runner/InputSupreme.h"
 #include "game/runner/JoystickInput.h"
 #include "input_fixture.h"
+#include "tests/ParamNames.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, SteeringPerPixel,
                                            WidthCase{720, 1280, 0, -72, -0.8505f},
                                            // A narrow surface does not change the conversion.
                                            WidthCase{720, 1280, 360, 72, 0.8505f},
-                                           WidthCase{1440, 2560, 480, 144, 0.8505f}));
+                                           WidthCase{1440, 2560, 480, 144, 0.8505f}),
+                         rs::test::PrintedName());
 
 TEST_F(TouchSurface, SideDiffIsThisFramesMovementOnly) {
     surface(1080, 1920);
@@ -292,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Points, JoystickDrag,
                                            KnobCase{{-90, -120}, {-90, -120}, {-0.6f, 0, -0.8f}},
                                            KnobCase{{-300, 400}, {-90, 120}, {-0.6f, 0, 0.8f}},
                                            KnobCase{{150, 0}, {150, 0}, {1, 0, 0}},
-                                           KnobCase{{0, 0}, {0, 0}, {0, 0, 0}}));
+                                           KnobCase{{0, 0}, {0, 0}, {0, 0, 0}}),
+                         rs::test::PrintedName());
 
 TEST_F(Joystick, ReleaseAndLockReturnToRest) {
     down(screenOf({0, 0}));

@@ -11,6 +11,7 @@
 #include "game/runner/SwipePanel.h"
 #include "game/runner/TapButton.h"
 #include "input_fixture.h"
+#include "tests/ParamNames.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Distances, DragSnapBack,
                          ::testing::Values(SnapCase{{410, 290}, 0.20, 0.245},     // 283 units
                                            SnapCase{{210, 810}, 0.38, 0.42},      // 720 units
                                            SnapCase{{-790, -890}, 0.38, 0.42},    // 1400 units
-                                           SnapCase{{210, 660}, 0.31, 0.3325}));  // 570 units
+                                           SnapCase{{210, 660}, 0.31, 0.3325}),
+                         rs::test::PrintedName());  // 570 units
 
 TEST_F(DragElement, StaysWhereDroppedWithoutSnapBackAndIgnoresTheFingerBeforeStart) {
     drag->isBackPos = false;
