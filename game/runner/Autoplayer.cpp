@@ -368,6 +368,11 @@ void Autoplayer::onStage(rs::FrameStage stage) {
         press(centre);
         return;
     }
+    if (!InputSupreme::IsFingerOnHold && player->isMovable && !player->isRunNormal && !player->IsLockFinger) {
+        // A hold the road never felt (it began on a screen that has gone since): lift, press again.
+        release();
+        return;
+    }
     if (player->isMovable) steer(*player, engine_.time().time);
 }
 
