@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -61,6 +62,8 @@ public:
     // Whether a button is shown and takes taps (its canvas groups included).
     static bool usable(const rs::Button* button);
     rs::Engine& engine() { return engine_; }
+    // What the bot waits for now, in a few words (a stalled run names it).
+    std::string WaitingFor() const;
     // The controller of the level being played, or null between levels.
     PlayerCon* player() const;
 
