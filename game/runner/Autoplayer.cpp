@@ -379,14 +379,14 @@ void Autoplayer::onStage(rs::FrameStage stage) {
 
 // The main menu's pixie button, when it shows: tapped once, before the run starts.
 bool Autoplayer::takePixie() {
-    if (pixieTapped_ == player_.get()) return false;
+    if (pixieTapped_ && pixieTapped_.get() == player_.get()) return false;
     const CanvasMainMenu* menu = engine_.findObjectOfType<CanvasMainMenu>();
     const rs::Button* button = menu ? menu->pixieButton.get() : nullptr;
     if (!button || !button->gameObject().activeInHierarchy() || !button->interactable) return false;
     const rs::RectTransform* rect = button->gameObject().getComponent<rs::RectTransform>();
     if (!rect) return false;
     const rs::Vec4 r = rect->screenRect();
-    pixieTapped_ = player_.get();
+    pixieTapped_ = player_;
     press({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
     tapping_ = true;
     return true;

@@ -89,7 +89,7 @@ private:
     rs::Ref<PlayerCon> player_;  // the controller last seen, to notice a new level
     struct GateIndex;
     std::unique_ptr<GateIndex> gates_;  // the level's gates, gathered once per level
-    const PlayerCon* pixieTapped_ = nullptr;  // the level whose pixie button was tapped
+    rs::Ref<PlayerCon> pixieTapped_;  // the level whose pixie button was tapped (a handle: levels reuse addresses)
     bool tapping_ = false;                    // a tap is down: lift it next frame
     std::vector<std::unique_ptr<BotSkill>> skills_;
 };
