@@ -92,6 +92,8 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
     } else if (name == "--time") {
         double s;
         if (!parseReal(v, s) || s < 0) return "a number of seconds, 0 or more";
+        // Reached frame by frame, so bounded like a run's length.
+        if (s > kMaxSeconds) return "at most 1000000000 seconds";
         o.clipTime = s;
     } else if (name == "--parts") {
         o.parts.clear();

@@ -74,6 +74,8 @@ TEST(Options, BadCommandLinesNameTheOption) {
         {{"--seconds", "inf"}, "--seconds: expected a number of seconds above 0"},
         {{"--seconds", "1e300"}, "--seconds: expected at most 1000000000 seconds, got '1e300'"},
         {{"--seconds", "1000000001"}, "--seconds: expected at most 1000000000 seconds"},
+        {{"--time", "1e300"}, "--time: expected at most 1000000000 seconds, got '1e300'"},
+        {{"--time", "-1"}, "--time: expected a number of seconds, 0 or more"},
         {{"--seed", "-5"}, "--seed: expected a whole number from 0"},
         {{"--seed", "18446744073709551616"}, "--seed: expected a whole number from 0"},
         {{"--screen", "1080"}, "--screen: expected WIDTHxHEIGHT in pixels, such as 1080x2400, got '1080'"},
