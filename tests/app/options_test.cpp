@@ -84,6 +84,11 @@ TEST(Options, BadCommandLinesNameTheOption) {
         {{"--screen", "100x200x3"}, "--screen: expected WIDTHxHEIGHT"},
         {{"--screen", "-100x200"}, "--screen: expected WIDTHxHEIGHT"},
         {{"--screen=99999x100"}, "--screen: expected WIDTHxHEIGHT"},
+        {{"--screen", "1080x1080"}, "--screen: the game is laid out for a phone held upright, at least 16:9 tall such as "
+                                    "1080x1920; 1080x1080 is too wide for its height"},
+        {{"--screen", "500x400"}, "--screen: the game is laid out for a phone held upright"},
+        {{"--screen", "1200x1080"}, "--screen: the game is laid out for a phone held upright"},
+        {{"--screen", "1080x1919"}, "--screen: the game is laid out for a phone held upright"},
         {{"--screenshot-every", "1"}, "--screenshot-every: needs --screenshot-dir"},
         {{"--frames", "5", "--seconds", "1"}, "--frames and --seconds: give one of them"},
         {{"--headless=yes"}, "--headless takes no value"},
