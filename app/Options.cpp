@@ -92,6 +92,8 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
     } else if (name == "--time") {
         double s;
         if (!parseReal(v, s) || s < 0) return "a number of seconds, 0 or more";
+        // Reached frame by frame, so bounded like a run's length.
+        if (s > kMaxSeconds) return "at most 1000000000 seconds";
         o.clipTime = s;
     } else if (name == "--parts") {
         o.parts.clear();
@@ -137,7 +139,8 @@ const char* usage() {
            "  --seed N                    seed of the random source (default 1)\n"
            "  --prefs PATH                stored settings database\n"
            "  --events PATH               analytics events log (JSON lines)\n"
-           "  --screen WxH                device size in pixels (default 1080x2400)\n"
+           "  --screen WxH                device size in pixels (default 1080x2400; a run needs at least\n"
+           "                              16:9 tall)\n"
            "  --screenshot-dir DIR        write screenshots here\n"
            "  --screenshot-every SECONDS  screenshot interval (needs --screenshot-dir)\n"
            "  --render-scale S            draw frames at S times the device size (a window draws\n"
@@ -232,6 +235,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (o.command != Options::Command::Preview && (!o.car.empty() || !o.parts.empty() || o.color || o.dirty ||
                                                         !o.outPath.empty() || !o.figure.empty() || !o.clip.empty()))
         r.error = "--car, --figure, --clip, --parts, --color, --dirty and --out: only for 'preview'";
+    // The screens are laid out on a 1080x1920 reference; a shorter screen would cut them off.
+    else if (o.command == Options::Command::Run && o.screenWidth &&
+             static_cast<long long>(*o.screenHeight) * 9 < static_cast<long long>(*o.screenWidth) * 16)
+        r.error = "--screen: the game is laid out for a phone held upright, at least 16:9 tall such as 1080x1920; " +
+                  std::to_string(*o.screenWidth) + "x" + std::to_string(*o.screenHeight) + " is too wide for its height";
     return r;
 }
 

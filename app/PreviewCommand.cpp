@@ -1,5 +1,7 @@
 #include "app/PreviewCommand.h"
 
+#include "app/QuitSignals.h"
+
 #include <cmath>
 #include <memory>
 
@@ -131,6 +133,11 @@ int runFigurePreview(Engine& engine, const Options& options, std::ostream& out, 
     const double step = 1.0 / 60.0;
     double t = 0;
     while (options.clipTime - t > step * 0.5) {
+        if (quitSignal() != 0) {
+            err << "roadsmith: preview: stopped by a signal at " << t << " s of " << options.clipTime
+                << " s; nothing written\n";
+            return kExitFailure;
+        }
         const double dt = std::min(step, options.clipTime - t);
         engine.tick(dt);
         t += dt;
@@ -145,6 +152,8 @@ int runFigurePreview(Engine& engine, const Options& options, std::ostream& out, 
 }
 
 int runPreview(const Options& options, std::ostream& out, std::ostream& err) {
+    // A long clip time takes a while to reach: a signal stops it instead of going unheard.
+    installQuitSignals();
     CarType carType{};
     if (options.figure.empty() && !enumByName(options.car, carType)) {
         err << "roadsmith: preview: unknown car type '" << options.car << "' (one of " << carTypeNames() << ")\n";

@@ -28,6 +28,7 @@
 #include "game/core/GameContent.h"
 #include "game/endings/LevelLog.h"
 #include "game/runner/Autoplayer.h"
+#include "game/runner/StallWatch.h"
 
 namespace rs::app {
 
@@ -115,6 +116,21 @@ int saveAfterError(std::ostream& err) {
     return kExitFailure;
 }
 
+std::string countOf(long long n, const std::string& noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
+
+// A run that stopped making progress, or one nobody watches that ended short of the levels asked
+// for (a frame or time limit came first), failed; a quit asked for by a signal did not.
+int runShortfall(Engine& engine, const Options& options, bool windowed, int played, std::ostream& err) {
+    if (const StallWatch& watch = engine.system<StallWatch>(); watch.stalled()) {
+        err << "roadsmith: " << watch.report() << "\n";
+        return kExitFailure;
+    }
+    if (!options.levels || windowed || quitSignal() != 0 || played >= *options.levels) return kExitOk;
+    err << "roadsmith: the run ended at its " << (options.seconds ? "time" : "frame") << " limit after "
+        << countOf(played, "level") << " of the " << *options.levels << " asked for\n";
+    return kExitFailure;
+}
+
 }  // namespace
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
@@ -184,6 +200,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 
     // A run nobody watches shows its progress level by level.
     if (!windowed) engine.system<LevelLog>().setOutput(&out);
+    // A bot's run, or one nobody can play that was asked for levels, must not idle to its limit.
+    if (options.autoplay || (options.levels && !windowed)) engine.system<StallWatch>().arm();
     const bool pictures = !options.screenshotDir.empty();
     bool failed = false;
     long long frames = 0;
@@ -214,15 +232,17 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     }
     if (!lostWrites.empty()) return kExitFailure;
 
+    const int played = engine.system<LevelLog>().levelsEnded();
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", engine.time().time);
     const std::string size = std::to_string(device.width) + "x" + std::to_string(device.height);
     out << "roadsmith: ran " << frames << " frames " << (windowed ? "in a window" : "headless") << " ("
-        << seconds << " game seconds) on " << (device.name == size ? size : device.name + " " + size) << ", seed "
+        << seconds << " game seconds) on " << (device.name == size ? size : device.name + " " + size) << ", "
+        << countOf(played, "level") << (options.levels ? " of " + std::to_string(*options.levels) : "") << " played, seed "
         << options.seed << ", prefs " << prefsPath.string();
-    if (pictures) out << ", " << engine.system<Screenshots>().written() << " screenshots in " << options.screenshotDir;
+    if (pictures) out << ", " << countOf(engine.system<Screenshots>().written(), "screenshot") << " in " << options.screenshotDir;
     out << "\n";
-    return kExitOk;
+    return runShortfall(engine, options, windowed, played, err);
 }
 
 }  // namespace rs::app

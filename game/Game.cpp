@@ -17,6 +17,7 @@
 #include "game/core/GameContent.h"
 #include "game/endings/LevelLog.h"
 #include "game/runner/Autoplayer.h"
+#include "game/runner/StallWatch.h"
 
 namespace {
 constexpr int kBootScene = 0;
@@ -48,7 +49,8 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
     // Within a stage the systems run in this order: the frame's pointer events are taken before the
     // interface hands them out, the draw list is built before the bot looks at the screen.
     engine.registerSystems<rs::Screen, rs::Input, rs::Services, rs::Reachability, rs::UiSystem, rs::TweenManager,
-                           rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::DevUi, rs::AudioMixer, GameContent, LevelLog>();
+                           rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::DevUi, rs::AudioMixer, GameContent,
+                           LevelLog, StallWatch>();
     rs::Services& services = engine.system<rs::Services>();
     if (!settings.prefsPath.empty()) services.setPrefsPath(settings.prefsPath);
     // An events log that cannot be opened stops the start: the run would lose every event.

@@ -11,7 +11,7 @@ namespace rs {
 bool Reachability::reachable() {
     if (forcedOffline_) return false;
     if (override_) return *override_;
-    const Clock::time_point now = Clock::now();
+    const double now = engine_.time().realtimeSinceStartup;
     if (!lastCheck_ || now - *lastCheck_ >= interval_) {
         lastCheck_ = now;
         hostReachable_ = probe_ ? probe_() : hostHasNetwork();

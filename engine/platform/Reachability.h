@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -8,13 +7,14 @@
 namespace rs {
 
 // Whether the network is reachable. The host is asked at most once per interval (a second by
-// default); a forced-off setting (the --offline option) wins over everything, then an override
-// (tests script connectivity with it), then the host.
+// default) of the engine's real-time clock, which headless is the driver's, so a headless run asks
+// at the same frames every time; a forced-off setting (the --offline option) wins over everything,
+// then an override (tests script connectivity with it), then the host.
 class Reachability : public EngineSystem {
 public:
-    using Clock = std::chrono::steady_clock;
+    static constexpr double kRecheckSeconds = 1.0;
 
-    explicit Reachability(Engine&) {}
+    explicit Reachability(Engine& engine) : engine_(engine) {}
 
     bool reachable();
 
@@ -25,16 +25,17 @@ public:
 
     // Replaces the host check (default: hostHasNetwork) and how often it may run.
     void setProbe(std::function<bool()> probe);
-    void setRecheckInterval(Clock::duration interval) { interval_ = interval; }
+    void setRecheckInterval(double seconds) { interval_ = seconds; }
 
     // A network interface other than loopback is up and has an address (IPv4, or IPv6 beyond
     // link-local).
     static bool hostHasNetwork();
 
 private:
+    Engine& engine_;
     std::function<bool()> probe_;
-    Clock::duration interval_ = std::chrono::seconds(1);
-    std::optional<Clock::time_point> lastCheck_;
+    double interval_ = kRecheckSeconds;
+    std::optional<double> lastCheck_;
     bool hostReachable_ = false;
     bool forcedOffline_ = false;
     std::optional<bool> override_;

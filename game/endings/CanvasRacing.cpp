@@ -475,7 +475,7 @@ void CanvasRacing::CheckTut() {
                   std::to_string(curNeedleAngle) + "  " + std::to_string(c));
     isTapOnPause = false;
     // Frozen only while the button can be tapped, so a freeze can always be released.
-    const bool tappable = gearUpButtonObject && gearUpButtonObject->activeSelf();
+    const bool tappable = !finished_ && gearUpButtonObject && gearUpButtonObject->activeInHierarchy();
     if (d >= needlePerfectOffset || !tappable) return setShown(tutObject, false);
     setShown(tutObject, true);
     e.time().timeScale = 0.0;
@@ -490,7 +490,7 @@ void CanvasRacing::CheckTut() {
                            setShown(self->tutObject, false);
                            if (self->curGear > kTopGear - 1) return;
                            self->engine().scheduler().after(self->gameObject(), kTutAgainAfter, [self] {
-                               if (self && self->curGear <= kTopGear - 1) self->isTut = true;
+                               if (self && self->curGear <= kTopGear - 1 && !self->finished_) self->isTut = true;
                            });
                        });
 }
@@ -681,6 +681,10 @@ void CanvasRacing::EndRace() {
         }
     }
     setShown(racingObject, false);
+    // The tutorial ends with the race: past the finish nothing can be tapped, so a freeze there
+    // would hold the game before the win for good.
+    isTut = false;
+    setShown(tutObject, false);
     if (p && s && s->racePlayerEndTrans) {
         const rs::Vec3 end = at(s->racePlayerEndTrans) + s->racePlayerEndTrans->transform().forward() * extraDist;
         playerTween = tweens.move(p->transform(), end, baseSpeed)

@@ -14,6 +14,7 @@
 #include "game/runner/SoloQueueBot.h"
 #include "game/car/Car.h"
 #include "game/core/DataManager.h"
+#include "game/core/GrandManager.h"
 #include "game/meta/CanvasMainMenu.h"
 #include "game/meta/HouseBot.h"
 #include "game/track/CarWash.h"
@@ -368,19 +369,24 @@ void Autoplayer::onStage(rs::FrameStage stage) {
         press(centre);
         return;
     }
+    if (!InputSupreme::IsFingerOnHold && player->isMovable && !player->isRunNormal && !player->IsLockFinger) {
+        // A hold the road never felt (it began on a screen that has gone since): lift, press again.
+        release();
+        return;
+    }
     if (player->isMovable) steer(*player, engine_.time().time);
 }
 
 // The main menu's pixie button, when it shows: tapped once, before the run starts.
 bool Autoplayer::takePixie() {
-    if (pixieTapped_ == player_.get()) return false;
+    if (pixieTapped_ && pixieTapped_.get() == player_.get()) return false;
     const CanvasMainMenu* menu = engine_.findObjectOfType<CanvasMainMenu>();
     const rs::Button* button = menu ? menu->pixieButton.get() : nullptr;
     if (!button || !button->gameObject().activeInHierarchy() || !button->interactable) return false;
     const rs::RectTransform* rect = button->gameObject().getComponent<rs::RectTransform>();
     if (!rect) return false;
     const rs::Vec4 r = rect->screenRect();
-    pixieTapped_ = player_.get();
+    pixieTapped_ = player_;
     press({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
     tapping_ = true;
     return true;
@@ -524,4 +530,25 @@ bool Autoplayer::endScreens(double now) {
         }
     }
     return true;
+}
+
+// --- What the bot waits for ------------------------------------------------------------------
+
+std::string Autoplayer::WaitingFor() const {
+    if (!playing_) return "nothing (no bot plays: the run has no --autoplay)";
+    if (const auto* ads = dynamic_cast<const rs::LocalAds*>(&engine_.system<rs::Services>().ads()); ads && ads->showing())
+        return "the test ad's close button";
+    if (engine_.time().timeScale <= 0.0) {
+        if (const GrandManager* flow = GrandManager::ins.get(); flow && !flow->IsInternetConnected)
+            return "the network to come back";
+        return "the game to resume (its time scale is 0)";
+    }
+    if (UIManager* ui = UIManager::ins.get();
+        ui && (ui->IsUICanvasOpened<CanvasRating>() || ui->IsUICanvasOpened<CanvasChest>() || ui->IsUICanvasOpened<CanvasVictory>()))
+        return "a button it can tap on the level's end screens";
+    const PlayerCon* player = PlayerCon::ins.get();
+    if (!player) return "the next level to load";
+    if (player->IsEndRunning) return "the level's ending to finish";
+    if (!player->isMovable) return "the run to start";
+    return "the car to reach the road's end";
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -61,6 +62,8 @@ public:
     // Whether a button is shown and takes taps (its canvas groups included).
     static bool usable(const rs::Button* button);
     rs::Engine& engine() { return engine_; }
+    // What the bot waits for now, in a few words (a stalled run names it).
+    std::string WaitingFor() const;
     // The controller of the level being played, or null between levels.
     PlayerCon* player() const;
 
@@ -86,7 +89,7 @@ private:
     rs::Ref<PlayerCon> player_;  // the controller last seen, to notice a new level
     struct GateIndex;
     std::unique_ptr<GateIndex> gates_;  // the level's gates, gathered once per level
-    const PlayerCon* pixieTapped_ = nullptr;  // the level whose pixie button was tapped
+    rs::Ref<PlayerCon> pixieTapped_;  // the level whose pixie button was tapped (a handle: levels reuse addresses)
     bool tapping_ = false;                    // a tap is down: lift it next frame
     std::vector<std::unique_ptr<BotSkill>> skills_;
 };

@@ -20,6 +20,8 @@ const std::set<std::string> kLooksOnly = {"ShapeRenderer", "BlockText", "StaticB
 const std::set<std::string> kHazards = {"Bomb", "Shit", "FuckingHammer", "Wallllllllllllllll", "Zombies",
                                         "FatMan", "RollingBall"};
 const char* const kWall = "Wallllllllllllllll";
+// What makes a template a level: the run drives to the map's lastRoadPos and the map ends it.
+const std::set<std::string> kLevelMaps = {"MapTunning", "MapFormula", "MapSoloQueue"};
 
 std::string metres(float v) {
     char buf[32];
@@ -124,8 +126,19 @@ public:
     std::vector<rs::ContentIssue> run() {
         const rs::TemplateComponent* map = nullptr;
         for (const auto& c : level_.root.components)
-            if (c.fields.contains("roadPath") && c.fields.contains("lastRoadPos")) map = &c;
-        if (!map) return {};
+            if (kLevelMaps.count(c.type)) map = &c;
+        if (!map) {
+            const bool look = level_.file.find("/looks/") != std::string::npos || level_.file.rfind("looks/", 0) == 0;
+            issue("/components", std::string(look ? "a look, not a level: " : "") +
+                                     "a level needs a level map (MapTunning, MapFormula or MapSoloQueue) on its root; "
+                                     "without one the level never ends");
+            return std::move(issues_);
+        }
+        if (!map->fields.contains("lastRoadPos")) {
+            issue((map->at / "fields").to_string(), "the level map needs lastRoadPos, where the road ends");
+            return std::move(issues_);
+        }
+        if (!map->fields.contains("roadPath")) return std::move(issues_);
         if (!road(*map)) return std::move(issues_);
         if (const rs::TemplateNode* track = childNamed(level_.root, "Track")) {
             std::vector<const rs::TemplateNode*> chain{track};

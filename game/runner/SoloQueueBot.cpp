@@ -12,9 +12,9 @@
 #include "game/screens/CanvasEvaluateSolo.h"
 #include "game/screens/CanvasGamePlay.h"
 
-void SoloQueueBot::planFor(const MapSoloQueue& map) {
-    if (planned_ == &map) return;
-    planned_ = &map;
+void SoloQueueBot::planFor(MapSoloQueue& map) {
+    if (planned_.get() == &map) return;
+    planned_ = rs::Ref<MapSoloQueue>(&map);
     picks_.clear();
     // Seeded by the level and the attempt, so each duel (and each retry) has its own mistakes.
     const int level = DataManager::ins ? DataManager::ins->gameData.level : 0;
@@ -24,7 +24,7 @@ void SoloQueueBot::planFor(const MapSoloQueue& map) {
 }
 
 std::optional<float> SoloQueueBot::Aim(const PlayerCon& player) {
-    const auto* map = dynamic_cast<const MapSoloQueue*>(MapInstance::Cur.get());
+    auto* map = dynamic_cast<MapSoloQueue*>(MapInstance::Cur.get());
     if (!map) return std::nullopt;
     planFor(*map);
     const rs::Vec3 at = player.transform().position();

@@ -3,9 +3,8 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "game/runner/MapSoloQueue.h"
 #include "game/runner/Autoplayer.h"
-
-class MapSoloQueue;
 
 // The bot's play of the building duels and the car trades. On a duel road it reads the target
 // build (the level's correct parts) and drives through the matching part of each row, except at
@@ -28,14 +27,15 @@ public:
     const std::vector<bool>& Picks() const { return picks_; }
 
 private:
-    void planFor(const MapSoloQueue& map);
+    void planFor(MapSoloQueue& map);
     bool evaluation(Autoplayer& bot, double now);
     bool trade(Autoplayer& bot, double now);
     bool card(Autoplayer& bot);
 
     rs::Random random_;
     float errorRate_;
-    const MapSoloQueue* planned_ = nullptr;
+    // A handle, not an address: a later duel built where this one was must get a plan of its own.
+    rs::Ref<MapSoloQueue> planned_;
     std::vector<bool> picks_;
     bool wrapped_ = false;
     int lostLevel_ = -1;

@@ -174,8 +174,9 @@ TEST_F(RoadsmithRun, InformationLinesShowOnlyWhenVerbose) {
 TEST_F(RoadsmithRun, HeadlessRunSaysWhatItDid) {
     ProgramOutcome o = run({"--frames", "30", "--seed", "42", "--prefs", db()});
     EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.out, "roadsmith: ran 30 frames headless (0.500 game seconds) on phone 1080x2400, seed 42, prefs " +
-                         db() + "\n");
+    EXPECT_EQ(o.out,
+              "roadsmith: ran 30 frames headless (0.500 game seconds) on phone 1080x2400, 0 levels played, seed 42, prefs " +
+                  db() + "\n");
     o = run({"--seconds", "2", "--screen", "720x1280"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.out.find("ran 120 frames"), std::string::npos) << o.out;
@@ -221,6 +222,44 @@ TEST_F(RoadsmithRun, AHeadlessRunPrintsALineAsEachLevelEnds) {
     for (const auto& fill : saved.at("decorMoneyFillerState")) spent += fill.get<long long>();
     EXPECT_GE(money + spent, rewards) << "every reward was paid: kept or spent on the house";
     EXPECT_LT(o.out.find(kept.back()), o.out.find("roadsmith: ran")) << "the summary comes last";
+    EXPECT_NE(o.out.find(", 3 levels of 3 played, "), std::string::npos) << "the summary counts the levels: " << o.out;
+}
+
+// A run that cannot get on says where it stopped, what was on the screen and what the bot waited
+// for, and fails, instead of idling to its frame limit and reporting success.
+TEST_F(RoadsmithRun, ARunThatStopsMakingProgressSaysWhereAndFails) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> said;
+        const char* what;
+    } cases[] = {
+        {{"--offline", "--autoplay", "--levels", "2"},
+         {"no level ended in 300 s at level 1", "on top: CanvasInet", "waits for the network to come back"},
+         "offline, the bot sits on the no-connection card"},
+        {{"--offline", "--levels", "2"}, {"no level ended in 300 s", "on top: CanvasInet", "no bot plays"},
+         "offline without the bot"},
+        {{"--levels", "1"}, {"no level ended in 300 s at level 1 (Level_1)", "no bot plays"},
+         "levels asked for, nobody to play them"},
+        {{"--autoplay", "--levels", "3", "--frames", "600"}, {"frame limit after 0 levels of the 3 asked for"},
+         "the frame limit comes before the levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(db());
+        std::vector<std::string> args{"--headless", "--prefs", db()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = run(args);
+        EXPECT_EQ(o.exitCode, 1) << o.out << o.err;
+        for (const std::string& words : c.said) EXPECT_NE(o.err.find(words), std::string::npos) << o.err;
+        EXPECT_NE(o.out.find("0 levels of"), std::string::npos) << "the summary still comes: " << o.out;
+    }
+}
+
+TEST_F(RoadsmithRun, TheSummaryCountsOneScreenshotInTheSingular) {
+    const Outcome o = run({"--headless", "--frames", "60", "--prefs", db(), "--screenshot-dir", (dir_ / "shots").string(),
+                           "--screenshot-every", "1"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find(", 1 screenshot in "), std::string::npos) << o.out;
 }
 
 TEST_F(RoadsmithRun, AudioOutWritesTheSameAudibleMixOnEveryRun) {

@@ -173,6 +173,24 @@ TEST_F(RunSafety, QuitSignalsSaveTheSessionAndExitCleanly) {
     }
 }
 
+// A figure preview far into its clip is reached frame by frame; a quit signal stops it with a
+// message and no picture, as a run stops, instead of going unheard.
+TEST_F(RunSafety, QuitSignalsStopALongPreview) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        const fs::path picture = dir_ / "girl.png";
+        Child preview(dir_, "preview", {"preview", "--figure", "Girl1", "--time", "900000000", "--out", picture.string()},
+                      {"SDL_VIDEODRIVER=offscreen"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        preview.signal(sig);
+        const Finished f = preview.wait();
+        EXPECT_TRUE(f.exited) << "ended by signal " << f.signal;
+        EXPECT_EQ(f.code, 1) << f.err;
+        EXPECT_NE(f.err.find("stopped by a signal"), std::string::npos) << f.err;
+        EXPECT_FALSE(fs::exists(picture));
+    }
+}
+
 TEST_F(RunSafety, ASecondInstanceOnTheSameDatabaseIsRefused) {
     Child first(dir_, "first", longRun());
     ASSERT_TRUE(eventually([&] { return levelStarted(); }));

@@ -11,7 +11,7 @@ TEST(Reachability, ForcedOffWinsThenOverrideThenHost) {
     auto& net = engine.system<rs::Reachability>();
     bool host = true;
     net.setProbe([&] { return host; });
-    net.setRecheckInterval(std::chrono::seconds(0));
+    net.setRecheckInterval(0.0);
 
     EXPECT_TRUE(net.reachable());
     host = false;
@@ -36,9 +36,30 @@ TEST(Reachability, AsksTheHostAtMostOncePerInterval) {
     });
     for (int i = 0; i < 100; ++i) net.reachable();
     EXPECT_EQ(asked, 1);
-    net.setRecheckInterval(std::chrono::seconds(0));
+    net.setRecheckInterval(0.0);
     net.reachable();
     EXPECT_EQ(asked, 2);
+}
+
+// The interval runs on the engine's clock (headless, the driver's), never the wall clock: frames
+// decide when the host is asked again, however long or short they take.
+TEST(Reachability, TheIntervalRunsOnTheEnginesClock) {
+    rs::Engine engine;
+    auto& net = engine.system<rs::Reachability>();
+    int asked = 0;
+    net.setProbe([&] {
+        ++asked;
+        return true;
+    });
+    const struct {
+        int frames;  // of 1/60 s each, before the next question
+        int asked;   // host questions so far
+    } steps[] = {{0, 1}, {59, 1}, {2, 2}, {30, 2}, {31, 3}};
+    for (const auto& s : steps) {
+        engine.runFrames(s.frames);
+        net.reachable();
+        EXPECT_EQ(asked, s.asked) << "after " << engine.time().frameCount << " frames";
+    }
 }
 
 TEST(Reachability, HostCheckAnswersWithoutAProbe) {

@@ -232,6 +232,42 @@ TEST_F(Racing, TheTutorialFreezesTheFirstRaceOnlyAndIsStored) {
     }
 }
 
+// The first race's tutorial freezes the game only while a tap can release it: a car that crosses
+// the finish with the tutorial still armed (fewer than five shifts on a short strip) still wins,
+// and the game runs on.
+TEST_F(Racing, AFinishWithTheTutorialArmedStillWinsTheLevel) {
+    const struct {
+        bool shiftOnce;  // at the launch's end, before the tutorial's first freeze
+        const char* what;
+    } cases[] = {
+        {false, "no shift before the finish"},
+        {true, "one shift before the finish"},
+    };
+    rs::Transform& end = stage->racePlayerEndTrans->transform();
+    const rs::Vec3 start = stage->racePlayerStartTrans->transform().position();
+    // 50 m: the launch covers about 33 m, the needle meets the tutorial's mark after 4 s at the
+    // earliest, and the car is over the line before that.
+    end.setPosition(start + glm::normalize(end.position() - start) * 50.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.system<rs::Services>().prefs().deleteKey(CanvasRacing::RACING_TUT);
+        const int level = game().level;
+        CanvasRacing& r = race();
+        ASSERT_TRUE(r.isTut) << "the first race shows the tutorial";
+        if (c.shiftOnce) {
+            ASSERT_TRUE(until([&] { return r.isRace && gearButtonShown(r); }, 14.0));
+            r.OnClickGear();
+        }
+        ASSERT_TRUE(until([&] { return r.IsFinished(); }, 20.0)) << "the car reaches the finish";
+        EXPECT_TRUE(until([&] { return ui->IsUICanvasOpened<CanvasVictory>(); }, 12.0))
+            << "the win comes 2.86 s after the finish";
+        EXPECT_EQ(e.time().timeScale, 1.0) << "nothing holds the game stopped";
+        EXPECT_EQ(game().level, level + 1);
+        game().level = raceLevel;
+        newLevel();
+    }
+}
+
 // A player who never taps still finishes, at time scale 1; 2.86 s after the finish the level is
 // won, and the victory screen opens 1.94 s after that, once.
 TEST_F(Racing, TheFinishWinsTheLevelOnce) {

@@ -163,4 +163,41 @@ TEST_F(RoadRules, ARoadThatLeavesTheStraightLineIsRefusedAtEachBendingPoint) {
     EXPECT_EQ(bent[1].pointer, "/components/0/fields/roadPath/3");
 }
 
+// A template listed as a level must carry a level map with the road's end: without one the run
+// has nowhere to go and nothing ends the level.
+TEST_F(RoadRules, ALevelWithoutALevelMapIsRefused) {
+    const rs::Json tree = {{"name", "Tree"}, {"components", {{{"type", "ShapeRenderer"}, {"fields", rs::Json::object()}}}}};
+    rs::Json noEnd = rs::Json::parse(level(rs::Json::array()));
+    noEnd["components"][0]["fields"].erase("lastRoadPos");
+    rs::Json noPath = rs::Json::parse(level(rs::Json::array()));
+    noPath["components"][0]["fields"].erase("roadPath");
+    const struct {
+        const char* what;
+        std::string text;
+        std::string file;
+        std::string pointer;  // of the one issue, or empty for none
+        const char* says;
+    } cases[] = {
+        {"no components at all", R"({"name": "Level_T", "children": []})", "levels/Level_T.json", "/components",
+         "needs a level map"},
+        {"only looks on its root", tree.dump(), "levels/Level_T.json", "/components", "never ends"},
+        {"a look named as a level", tree.dump(), "content/looks/LookTree1.json", "/components", "a look, not a level"},
+        {"a map without the road's end", noEnd.dump(), "levels/Level_T.json", "/components/0/fields", "lastRoadPos"},
+        {"a map without a road path is one straight road", noPath.dump(), "levels/Level_T.json", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rs::Template& t = library.loadString("Level_T" + std::to_string(++loaded), c.text, c.file);
+        const auto issues = checkRoadRules(t, library, limits);
+        if (c.pointer.empty()) {
+            EXPECT_TRUE(issues.empty()) << issues.front().text();
+            continue;
+        }
+        ASSERT_EQ(issues.size(), 1u);
+        EXPECT_EQ(issues[0].file, c.file);
+        EXPECT_EQ(issues[0].pointer, c.pointer);
+        EXPECT_NE(issues[0].message.find(c.says), std::string::npos) << issues[0].message;
+    }
+}
+
 }  // namespace
