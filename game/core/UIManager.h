@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -47,6 +49,7 @@ public:
                 return nullptr;
             }
             uiCanvasList.push_back(rs::Ref<UICanvasPrime>(screen));
+            found_.clear();
             return screen;
         }
         rs::log::error(std::string("no screen template for ") + T::kTypeName);
@@ -83,15 +86,36 @@ public:
 
     void Forget(UICanvasPrime& screen) {
         std::erase_if(uiCanvasList, [&](const rs::Ref<UICanvasPrime>& r) { return !r || r.get() == &screen; });
+        found_.clear();
     }
 
 private:
+    // The bot and the screens ask for the same few types every frame: each type's lookup is kept
+    // until the list changes, so asking costs no walk of the list and no type tests.
+    struct Found {
+        rs::Ref<UICanvasPrime> screen;
+        bool any = false;
+    };
     template <class T>
     T* find() {
-        for (const auto& r : uiCanvasList)
-            if (auto* t = dynamic_cast<T*>(r.get())) return t;
-        return nullptr;
+        if (uiCanvasList.size() != foundAmong_) {
+            found_.clear();
+            foundAmong_ = uiCanvasList.size();
+        }
+        auto [it, fresh] = found_.try_emplace(std::type_index(typeid(T)));
+        Found& f = it->second;
+        if (fresh || (f.any && !f.screen)) {
+            f = Found{};
+            for (const auto& r : uiCanvasList)
+                if (auto* t = dynamic_cast<T*>(r.get())) {
+                    f = Found{rs::Ref<UICanvasPrime>(t), true};
+                    break;
+                }
+        }
+        return static_cast<T*>(f.screen.get());
     }
+    std::unordered_map<std::type_index, Found> found_;
+    size_t foundAmong_ = 0;
     template <class T>
     static bool isA(const std::string& typeName) {
         return std::is_same_v<T, UICanvasPrime> || typeName == T::kTypeName;

@@ -12,11 +12,9 @@
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
 #include "game/runner/SoloQueueBot.h"
-#include "game/car/Car.h"
 #include "game/core/DataManager.h"
 #include "game/meta/CanvasMainMenu.h"
 #include "game/meta/HouseBot.h"
-#include "game/track/CarWash.h"
 #include "game/core/UIManager.h"
 #include "game/core/AnimString.h"
 #include "game/endings/EndPlace.h"
@@ -26,15 +24,9 @@
 #include "game/screens/CanvasChest.h"
 #include "game/screens/CanvasRating.h"
 #include "game/screens/CanvasVictory.h"
-#include "game/track/DualGates.h"
-#include "game/track/Money.h"
-#include "game/track/PaintTheFuckingCar.h"
-#include "game/track/Pixie.h"
-#include "game/track/SprayBottle.h"
 #include "game/garage/GarageBot.h"
-#include "game/track/GateRules.h"
+#include "game/track/BotOffer.h"
 #include "game/track/JumpsBot.h"
-#include "game/track/Shield.h"
 #include "game/track/Zombies.h"
 
 namespace {
@@ -70,70 +62,16 @@ constexpr float kLookAhead = 22.0f;
 constexpr float kCarHalfWidth = 0.6f;
 constexpr float kSampleStep = 0.05f;
 
-float worth(const Gate& g) {
-    float score = g.isRedGate ? -2.0f : 2.0f;
-    score += static_cast<float>(g.carValue) / 50.0f;
-    const Car* car = Car::cur.get();
-    if (const VehiclePart* part = g.vehiclePart.get(); part && car) {
-        const auto& parts = car->CurrentParts();
-        if (std::find(parts.begin(), parts.end(), part->vehiclePartType) == parts.end()) score += 1.0f;
-    }
-    return score;
-}
-
-float worth(const FormulaGate& g) {
-    if (!GateRules::IsGoodFormula(g.formula)) return Shield::IsShield ? 0.0f : -2.0f;
-    return 2.0f + (g.formula == Formula::Multiple ? g.value - 1.0f : g.value / 100.0f);
-}
-
-float worth(const CarFormulaGate& g) {
-    const bool good = GateRules::IsGoodFormula(g.formula);
-    if (!good && Shield::IsShield) return 0.0f;
-    const int v = DataManager::ins ? DataManager::ins->gameData.curCarValue : 0;
-    const int gain = GateRules::CarValueAfter(v, g.value, g.formula) - v;
-    const float share = static_cast<float>(gain) / static_cast<float>(std::max(v, 20));
-    if (gain > 0) return 2.0f + share;
-    if (gain < 0) return -2.0f + share;
-    return good ? 0.5f : -0.5f;
-}
-
-float worth(const ColorChangeGate& g) {
-    if (g.isWrongColor) return Shield::IsShield ? 0.0f : -1.0f;
-    return 1.0f;
-}
-
-// Pickups: the boosters are worth a video, coins and keys are taken, tolls and mud avoided.
-float worth(const Money&) { return 0.6f; }
-float worth(const Key&) { return 0.8f; }
-float worth(const SprayBottle&) { return 0.5f; }
-float worth(const Capitalism&) { return -1.0f; }
-float worth(const Shield&) { return 4.0f; }
-float worth(const FuckingMageCleanGate&) {
-    const Car* car = Car::cur.get();
-    return car && car->isTwinkle ? 0.0f : 4.0f;
-}
-float worth(const WashTheCar& w) {
-    const Car* car = Car::cur.get();
-    if (w.isFuckTheCar) return Shield::IsShield || (car && car->isTwinkle) ? 0.0f : -1.5f;
-    return car && car->isDirty ? 1.0f : 0.2f;
-}
-
-bool fired(const Money& p) { return p.isTriiger; }
-bool fired(const Key& p) { return p.isTriiger; }
-bool fired(const SprayBottle& p) { return p.isTriiger; }
-bool fired(const Capitalism& p) { return p.isTrigger; }
-bool fired(const Shield& p) { return p.isActive || p.isTrigger; }
-bool fired(const FuckingMageCleanGate& p) { return p.isTrigger; }
-bool fired(const WashTheCar& p) { return p.istriiger; }
-bool fired(const Gate& g) { return g.isTrigger; }
-bool fired(const FormulaGate& g) { return g.isTriiger; }
-bool fired(const CarFormulaGate& g) { return g.isTriiger; }
-bool fired(const ColorChangeGate& g) { return g.istriiger; }
-
-// One gate of the next row, seen from the runner: what it is worth where the car would meet it.
+// One offer of the next row, seen from the runner: where it stands and what it is worth.
 struct Candidate {
     float forward;
-    std::function<float(float lateral)> scoreAt;
+    float centre;
+    BotOffer offer;
+
+    float scoreAt(float x) const {
+        if (offer.split) return x < centre ? offer.value : offer.rightValue;
+        return std::abs(x - centre) < offer.halfWidth + kCarHalfWidth ? offer.value : 0.0f;
+    }
 };
 
 struct View {
@@ -142,99 +80,26 @@ struct View {
     float ahead(const rs::Vec3& p) const { return glm::dot(p - origin, forward); }
 };
 
-template <class G>
-void addSingles(const std::vector<rs::Ref<G>>& all, const View& view, std::vector<Candidate>& out) {
-    for (const rs::Ref<G>& ref : all) {
-        const G* g = ref.get();
-        if (!g || g->isDualGate || fired(*g) || !g->gameObject().activeInHierarchy()) continue;
-        const rs::Vec3 p = g->transform().position();
-        const float f = view.ahead(p);
-        if (f < 0.3f || f > kLookAhead) continue;
-        const float centre = view.lateral(p);
-        const float reach = g->triggerSize.x * 0.5f + kCarHalfWidth;
-        const float value = worth(*g);
-        out.push_back({f, [centre, reach, value](float x) { return std::abs(x - centre) < reach ? value : 0.0f; }});
-    }
-}
-
-template <class P>
-void addPickups(const std::vector<rs::Ref<P>>& all, const View& view, std::vector<Candidate>& out) {
-    for (const rs::Ref<P>& ref : all) {
-        const P* p = ref.get();
-        if (!p || fired(*p) || !p->gameObject().activeInHierarchy()) continue;
-        const float value = worth(*p);
-        if (value == 0.0f) continue;
-        const rs::Vec3 at = p->transform().position();
-        const float f = view.ahead(at);
-        if (f < 0.3f || f > kLookAhead) continue;
-        const float centre = view.lateral(at);
-        const float reach = p->triggerSize.x * 0.5f + kCarHalfWidth;
-        out.push_back({f, [centre, reach, value](float x) { return std::abs(x - centre) < reach ? value : 0.0f; }});
-    }
-}
-
-template <class D>
-void addDuals(const std::vector<rs::Ref<D>>& all, const View& view, std::vector<Candidate>& out) {
-    for (const rs::Ref<D>& ref : all) {
-        const D* d = ref.get();
-        if (!d || d->isTriiger || !d->gameObject().activeInHierarchy()) continue;
-        const rs::Vec3 p = d->transform().position();
-        const float f = view.ahead(p);
-        if (f < 0.3f || f > kLookAhead) continue;
-        const float middle = view.lateral(p);
-        const float left = d->leftGAte ? worth(*d->leftGAte) : 0.0f;
-        const float right = d->rightGate ? worth(*d->rightGate) : 0.0f;
-        out.push_back({f, [middle, left, right](float x) { return x < middle ? left : right; }});
-    }
-}
-
-template <class T>
-void gather(const rs::Engine& e, std::vector<rs::Ref<T>>& out) {
-    out.clear();
-    for (T* t : e.findObjectsOfType<T>(true)) out.emplace_back(t);
-}
-
 }  // namespace
 
-// The level's gates, looked up once per level: a scan of the whole scene every frame would cost
-// more than the rest of the frame's logic.
+// The level's gates and pickups, gathered in one walk of the scene per level: a walk every frame
+// would cost more than the rest of the frame's logic.
 struct Autoplayer::GateIndex {
+    struct Target {
+        rs::Ref<rs::Component> component;
+        const BotTarget* target;
+    };
     rs::Ref<PlayerCon> player;
-    std::vector<rs::Ref<Gate>> parts;
-    std::vector<rs::Ref<FormulaGate>> formulas;
-    std::vector<rs::Ref<CarFormulaGate>> money;
-    std::vector<rs::Ref<ColorChangeGate>> paints;
-    std::vector<rs::Ref<DualGate>> dualParts;
-    std::vector<rs::Ref<DualFormulaGate>> dualFormulas;
-    std::vector<rs::Ref<DualCarFormulaGate>> dualMoney;
-    std::vector<rs::Ref<ColorChangeDualGate>> dualPaints;
-    std::vector<rs::Ref<Money>> coins;
-    std::vector<rs::Ref<Key>> keys;
-    std::vector<rs::Ref<SprayBottle>> bottles;
-    std::vector<rs::Ref<Capitalism>> tolls;
-    std::vector<rs::Ref<Shield>> shields;
-    std::vector<rs::Ref<FuckingMageCleanGate>> magics;
-    std::vector<rs::Ref<WashTheCar>> washes;
+    std::vector<Target> targets;
+    std::vector<Candidate> candidates;  // this frame's, kept to reuse their room
+    std::vector<float> score;
 
     void refreshFor(const PlayerCon& p) {
         if (player.get() == &p) return;
         player = const_cast<PlayerCon*>(&p);
-        const rs::Engine& e = p.engine();
-        gather(e, parts);
-        gather(e, formulas);
-        gather(e, money);
-        gather(e, paints);
-        gather(e, dualParts);
-        gather(e, dualFormulas);
-        gather(e, dualMoney);
-        gather(e, dualPaints);
-        gather(e, coins);
-        gather(e, keys);
-        gather(e, bottles);
-        gather(e, tolls);
-        gather(e, shields);
-        gather(e, magics);
-        gather(e, washes);
+        targets.clear();
+        for (BotTarget* t : p.engine().findObjectsOfType<BotTarget>(true))
+            targets.push_back({rs::Ref<rs::Component>(dynamic_cast<rs::Component*>(t)), t});
     }
 };
 
@@ -244,22 +109,18 @@ float Autoplayer::ChooseGates(const PlayerCon& player, double time) {
     index.refreshFor(player);
     const rs::Transform& t = player.transform();
     const View view{t.position(), t.right(), t.forward()};
-    std::vector<Candidate> gates;
-    addSingles(index.parts, view, gates);
-    addSingles(index.formulas, view, gates);
-    addSingles(index.money, view, gates);
-    addSingles(index.paints, view, gates);
-    addDuals(index.dualParts, view, gates);
-    addDuals(index.dualFormulas, view, gates);
-    addDuals(index.dualMoney, view, gates);
-    addDuals(index.dualPaints, view, gates);
-    addPickups(index.coins, view, gates);
-    addPickups(index.keys, view, gates);
-    addPickups(index.bottles, view, gates);
-    addPickups(index.tolls, view, gates);
-    addPickups(index.shields, view, gates);
-    addPickups(index.magics, view, gates);
-    addPickups(index.washes, view, gates);
+    std::vector<Candidate>& gates = index.candidates;
+    gates.clear();
+    for (const GateIndex::Target& target : index.targets) {
+        const rs::Component* c = target.component.get();
+        if (!c || !c->gameObject().activeInHierarchy()) continue;
+        const std::optional<BotOffer> offer = target.target->botOffer();
+        if (!offer) continue;
+        const rs::Vec3 p = c->transform().position();
+        const float f = view.ahead(p);
+        if (f < 0.3f || f > kLookAhead) continue;
+        gates.push_back({f, view.lateral(p), *offer});
+    }
     if (gates.empty()) return GentleWeave(player, time);
 
     // Only the next row counts: gates within a couple of metres of the nearest one.
@@ -267,7 +128,8 @@ float Autoplayer::ChooseGates(const PlayerCon& player, double time) {
     for (const Candidate& c : gates) nearest = std::min(nearest, c.forward);
     const float limit = player.MoveClmap - 0.1f;
     const int samples = static_cast<int>(std::floor(2.0f * limit / kSampleStep)) + 1;
-    std::vector<float> score(static_cast<size_t>(samples), 0.0f);
+    std::vector<float>& score = index.score;
+    score.assign(static_cast<size_t>(samples), 0.0f);
     for (int i = 0; i < samples; ++i) {
         const float x = -limit + static_cast<float>(i) * kSampleStep;
         for (const Candidate& c : gates)
