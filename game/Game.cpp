@@ -12,8 +12,15 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameContent.h"
+#include "game/endings/FatManBot.h"
 #include "game/endings/LevelLog.h"
+#include "game/endings/RaceBot.h"
+#include "game/garage/GarageBot.h"
+#include "game/meta/HouseBot.h"
 #include "game/runner/Autoplayer.h"
+#include "game/runner/SoloQueueBot.h"
+#include "game/screens/EndScreenBots.h"
+#include "game/track/JumpsBot.h"
 
 namespace {
 constexpr int kBootScene = 0;
@@ -39,6 +46,19 @@ void registerScene(rs::Engine& engine, int index, const char* name) {
         }
     });
 }
+// What the bot can do beyond steering on the road, asked in this order each frame: the first that
+// holds the finger ends the bot's frame.
+void addBotSkills(Autoplayer& bot) {
+    bot.addSkill(MakeGarageBot());
+    bot.addSkill(MakeJumpsBot());
+    bot.addSkill(std::make_unique<HouseBot>());
+    bot.addSkill(std::make_unique<SoloQueueBot>());
+    bot.addSkill(std::make_unique<RaceBot>());
+    bot.addSkill(MakeRatingBot());
+    bot.addSkill(MakeChestBot());
+    bot.addSkill(MakeVictoryBot());
+    bot.addSkill(MakeFatManBot());
+}
 }  // namespace
 
 void installGame(rs::Engine& engine, const GameSettings& settings) {
@@ -55,6 +75,7 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
                                                                  : settings.remoteConfigPath;
     services.setRemoteConfig(std::make_unique<rs::FileRemoteConfig>(remote));
     engine.system<rs::Reachability>().setForcedOffline(settings.offline);
+    addBotSkills(engine.system<Autoplayer>());
     if (auto* ads = dynamic_cast<rs::LocalAds*>(&services.ads()))
         ads->setFill(rs::parseAdFill(settings.ads).value_or(rs::AdFill::Watch));
 

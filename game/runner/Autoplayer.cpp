@@ -11,23 +11,9 @@
 #include "engine/ui/RectTransform.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
-#include "game/runner/SoloQueueBot.h"
-#include "game/core/DataManager.h"
 #include "game/meta/CanvasMainMenu.h"
-#include "game/meta/HouseBot.h"
-#include "game/core/UIManager.h"
-#include "game/core/AnimString.h"
-#include "game/endings/EndPlace.h"
-#include "game/endings/RaceBot.h"
 #include "game/runner/MapInstance.h"
-#include "game/runner/MapTunning.h"
-#include "game/screens/CanvasChest.h"
-#include "game/screens/CanvasRating.h"
-#include "game/screens/CanvasVictory.h"
-#include "game/garage/GarageBot.h"
 #include "game/track/BotOffer.h"
-#include "game/track/JumpsBot.h"
-#include "game/track/Zombies.h"
 
 namespace {
 // How fast a thumb slides, in screen widths per second.
@@ -43,12 +29,6 @@ Autoplayer::Autoplayer(rs::Engine& engine) : engine_(engine) {
     engine.system<rs::Input>();
     engine.system<rs::Screen>();
     chooseSide = [this](const PlayerCon& player, double time) { return ChooseGates(player, time); };
-    // What the bot can do beyond the road and the end screens, asked in this order (addSkill).
-    addSkill(MakeGarageBot());
-    addSkill(MakeJumpsBot());
-    addSkill(std::make_unique<HouseBot>());
-    addSkill(std::make_unique<SoloQueueBot>());
-    addSkill(std::make_unique<RaceBot>());
 }
 
 Autoplayer::~Autoplayer() = default;
@@ -195,7 +175,6 @@ void Autoplayer::onStage(rs::FrameStage stage) {
     }
     for (const auto& skill : skills_)
         if (skill->act(*this, now)) return;
-    if (endScreens(now)) return;
     if (player != player_.get()) {
         // A new level (or none): lift the finger and look before the first tap.
         player_ = rs::Ref<PlayerCon>(player);
@@ -206,14 +185,7 @@ void Autoplayer::onStage(rs::FrameStage stage) {
     if (!player || now < waitUntil_) return;
 
     if (player->IsEndRunning) {
-        // Through a fat-man street the car still steers: the bot drives at the men ahead.
-        if (const auto aim = fatManAhead(*player); aim && player->isMovable) {
-            if (!down_) press({static_cast<float>(engine_.system<rs::Screen>().width()) * 0.5f,
-                               static_cast<float>(engine_.system<rs::Screen>().height()) * 0.72f});
-            else
-                steerTo(*player, *aim);
-            return;
-        }
+        // The road is over; an ending that still steers has its own skill.
         if (down_) release();
         return;
     }
@@ -272,27 +244,6 @@ void Autoplayer::steer(const PlayerCon& player, double time) {
     steerTo(player, chooseSide ? chooseSide(player, time) : GentleWeave(player, time));
 }
 
-std::optional<float> Autoplayer::fatManAhead(const PlayerCon& player) {
-    const auto* map = dynamic_cast<const MapTunning*>(MapInstance::Cur.get());
-    const EndPlace* stage = EndPlace::cur.get();
-    if (!map || !stage || map->ChosenEnding() != MapTunning::EndingKind::FatMan || !stage->fatManObject ||
-        !stage->fatManObject->activeInHierarchy())
-        return std::nullopt;
-    const rs::Vec3 at = player.transform().position();
-    std::optional<float> best;
-    float nearest = 1e9f;
-    for (const auto& man : stage->fatManTransList) {
-        const FatMan* hazard = man ? man->getComponent<FatMan>() : nullptr;
-        const rs::Animator* anim = hazard ? hazard->anim.get() : nullptr;
-        if (!anim || anim->IsInState("Die") || anim->IsTriggerSet(AnimString::DIE)) continue;
-        const rs::Vec3 p = man->transform().position();
-        if (p.z < at.z || p.z - at.z > nearest) continue;
-        nearest = p.z - at.z;
-        best = p.x - at.x;
-    }
-    return best;
-}
-
 void Autoplayer::steerTo(const PlayerCon& player, float wish) {
     const rs::Screen& screen = engine_.system<rs::Screen>();
     const float width = static_cast<float>(screen.width());
@@ -344,46 +295,11 @@ bool Autoplayer::tapButton(const rs::Button* button, double now) {
 
 PlayerCon* Autoplayer::player() const { return PlayerCon::ins.get(); }
 
+bool Autoplayer::ready(double now) const { return player_.get() == PlayerCon::ins.get() && now >= waitUntil_; }
+
 void Autoplayer::tap(const rs::Vec2& at) {
     if (down_) release();
     press(at);
     tapUp_ = true;
 }
 
-bool Autoplayer::endScreens(double now) {
-    UIManager* ui = UIManager::ins.get();
-    if (!ui) return false;
-    const rs::Button* target = nullptr;
-    bool up = false;
-    if (ui->IsUICanvasOpened<CanvasRating>()) {
-        up = true;
-        const CanvasRating* rating = ui->GetUICanvas<CanvasRating>();
-        if (rating && !rating->starButtons.empty() && usable(rating->starButtons.back().get()))
-            target = rating->starButtons.back().get();
-    } else if (ui->IsUICanvasOpened<CanvasChest>()) {
-        up = true;
-        const CanvasChest* chest = ui->GetUICanvas<CanvasChest>();
-        const int keys = DataManager::ins ? DataManager::ins->gameData.key : 0;
-        for (size_t i = 0; chest && keys > 0 && i < chest->chestButtons.size() && i < chest->miniChestList.size(); ++i)
-            if (chest->miniChestList[i] && !chest->miniChestList[i]->IsOpened && usable(chest->chestButtons[i].get())) {
-                target = chest->chestButtons[i].get();
-                break;
-            }
-        if (!target && chest && keys <= 0 && usable(chest->noThanksButton.get())) target = chest->noThanksButton.get();
-    } else if (ui->IsUICanvasOpened<CanvasVictory>()) {
-        up = true;
-        const CanvasVictory* victory = ui->GetUICanvas<CanvasVictory>();
-        if (victory && usable(victory->nothanksButton.get()))
-            target = victory->nothanksButton.get();
-        else if (victory && usable(victory->okayButton.get()))
-            target = victory->okayButton.get();
-    }
-    if (!up) return false;
-    if (target && now >= waitUntil_) {
-        if (const rs::RectTransform* r = rectOf(target)) {
-            tap(centre(*r));
-            waitUntil_ = now + kTapPause;
-        }
-    }
-    return true;
-}
