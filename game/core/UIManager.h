@@ -1,8 +1,7 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -95,26 +94,34 @@ private:
     struct Found {
         rs::Ref<UICanvasPrime> screen;
         bool any = false;
+        bool looked = false;
     };
+    static inline std::atomic<size_t> slots_{0};
+    template <class T>
+    static size_t slotOf() {
+        static const size_t slot = slots_++;
+        return slot;
+    }
     template <class T>
     T* find() {
         if (uiCanvasList.size() != foundAmong_) {
             found_.clear();
             foundAmong_ = uiCanvasList.size();
         }
-        auto [it, fresh] = found_.try_emplace(std::type_index(typeid(T)));
-        Found& f = it->second;
-        if (fresh || (f.any && !f.screen)) {
-            f = Found{};
+        const size_t slot = slotOf<T>();
+        if (slot >= found_.size()) found_.resize(slot + 1);
+        Found& f = found_[slot];
+        if (!f.looked || (f.any && !f.screen)) {
+            f = Found{{}, false, true};
             for (const auto& r : uiCanvasList)
                 if (auto* t = dynamic_cast<T*>(r.get())) {
-                    f = Found{rs::Ref<UICanvasPrime>(t), true};
+                    f = Found{rs::Ref<UICanvasPrime>(t), true, true};
                     break;
                 }
         }
         return static_cast<T*>(f.screen.get());
     }
-    std::unordered_map<std::type_index, Found> found_;
+    std::vector<Found> found_;  // by slotOf<T>()
     size_t foundAmong_ = 0;
     template <class T>
     static bool isA(const std::string& typeName) {

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/runner/InputSupreme.h"
 #include "game/runner/PlayerCon.h"
+#include "game/core/UIManager.h"
 #include "game/meta/CanvasMainMenu.h"
 #include "game/runner/MapInstance.h"
 #include "game/track/BotOffer.h"
@@ -208,7 +209,8 @@ void Autoplayer::onStage(rs::FrameStage stage) {
 // The main menu's pixie button, when it shows: tapped once, before the run starts.
 bool Autoplayer::takePixie() {
     if (pixieTapped_ == player_.get()) return false;
-    const CanvasMainMenu* menu = engine_.findObjectOfType<CanvasMainMenu>();
+    UIManager* ui = UIManager::ins.get();
+    const CanvasMainMenu* menu = ui && ui->IsUICanvasOpened<CanvasMainMenu>() ? ui->GetUICanvas<CanvasMainMenu>() : nullptr;
     const rs::Button* button = menu ? menu->pixieButton.get() : nullptr;
     if (!button || !button->gameObject().activeInHierarchy() || !button->interactable) return false;
     const rs::RectTransform* rect = button->gameObject().getComponent<rs::RectTransform>();
