@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/anim/Animator.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/core/AnimString.h"
 #include "game/endings/EndPlace.h"
 #include "game/runner/Autoplayer.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
