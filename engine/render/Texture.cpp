@@ -4,27 +4,23 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/render/ReleaseList.h"
+
 namespace rs {
 namespace {
 std::atomic<uint64_t> g_nextTextureId{1};
-std::mutex g_releasedMutex;
-std::vector<uint64_t> g_released;
-int g_trackers = 0;
+// Never destroyed: a resource held in a static may die after every other static.
+ReleaseList& releases() {
+    static ReleaseList* list = new ReleaseList;
+    return *list;
+}
 }  // namespace
 
 Texture::Texture(std::shared_ptr<Image> image) : id_(g_nextTextureId++), image_(std::move(image)) {}
 
-Texture::~Texture() {
-    std::lock_guard lock(g_releasedMutex);
-    if (g_trackers > 0) g_released.push_back(id_);
-}
+Texture::~Texture() { releases().released(id_); }
 
-std::vector<uint64_t> Texture::takeReleased() {
-    std::lock_guard lock(g_releasedMutex);
-    std::vector<uint64_t> out;
-    out.swap(g_released);
-    return out;
-}
+std::vector<uint64_t> Texture::takeReleased() { return releases().take(); }
 
 std::shared_ptr<Texture> Texture::of(const std::shared_ptr<Image>& image) {
     if (!image) return nullptr;
@@ -49,13 +45,6 @@ void RenderTexture::upload(const Image& pixels) {
     hasUpload_ = true;
 }
 
-void Texture::trackReleases(bool on) {
-    std::lock_guard lock(g_releasedMutex);
-    g_trackers += on ? 1 : -1;
-    if (g_trackers <= 0) {
-        g_trackers = 0;
-        g_released.clear();
-    }
-}
+void Texture::trackReleases(bool on) { releases().track(on); }
 
 }  // namespace rs
