@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/MaskStamp.h"
 #include "engine/render/Renderer.h"

@@ -12,7 +12,7 @@
 
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Reachability.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Services.h"

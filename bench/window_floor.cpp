@@ -12,7 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Camera.h"

@@ -8,16 +8,23 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Reachability.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Screenshots.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameContent.h"
+#include "game/endings/FatManBot.h"
 #include "game/endings/LevelLog.h"
+#include "game/endings/RaceBot.h"
+#include "game/garage/GarageBot.h"
+#include "game/meta/HouseBot.h"
 #include "game/runner/Autoplayer.h"
 #include "game/runner/StallWatch.h"
+#include "game/runner/SoloQueueBot.h"
+#include "game/screens/EndScreenBots.h"
+#include "game/track/JumpsBot.h"
 
 namespace {
 constexpr int kBootScene = 0;
@@ -43,6 +50,19 @@ void registerScene(rs::Engine& engine, int index, const char* name) {
         }
     });
 }
+// What the bot can do beyond steering on the road, asked in this order each frame: the first that
+// holds the finger ends the bot's frame.
+void addBotSkills(Autoplayer& bot) {
+    bot.addSkill(MakeGarageBot());
+    bot.addSkill(MakeJumpsBot());
+    bot.addSkill(std::make_unique<HouseBot>());
+    bot.addSkill(std::make_unique<SoloQueueBot>());
+    bot.addSkill(std::make_unique<RaceBot>());
+    bot.addSkill(MakeRatingBot());
+    bot.addSkill(MakeChestBot());
+    bot.addSkill(MakeVictoryBot());
+    bot.addSkill(MakeFatManBot());
+}
 }  // namespace
 
 void installGame(rs::Engine& engine, const GameSettings& settings) {
@@ -62,6 +82,7 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
                                                                  : settings.remoteConfigPath;
     services.setRemoteConfig(std::make_unique<rs::FileRemoteConfig>(remote));
     engine.system<rs::Reachability>().setForcedOffline(settings.offline);
+    addBotSkills(engine.system<Autoplayer>());
     if (auto* ads = dynamic_cast<rs::LocalAds*>(&services.ads()))
         ads->setFill(rs::parseAdFill(settings.ads).value_or(rs::AdFill::Watch));
 

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "engine/core/Log.h"
@@ -9,6 +10,11 @@ namespace rs {
 namespace {
 // One a thread: a content check builds in private engines on worker threads.
 thread_local Engine* g_current = nullptr;
+}
+
+size_t detail::nextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Engine::Engine() : scenes_(*this), scheduler_(time_) {
@@ -21,6 +27,7 @@ Engine::~Engine() {
     destroyAllObjects();
     collectGarbage();
     systemOrder_.clear();
+    bySlot_.clear();
     systems_.clear();
     if (g_current == this) g_current = previous_;
 }

@@ -32,6 +32,16 @@ public:
 // Owns the objects, scenes, clocks and systems, and runs the frame loop. One engine is current at a
 // time on each thread (its most recently constructed live one); game code reaches it through
 // Engine::current().
+namespace detail {
+size_t nextSystemSlot();
+// Each system type's place in an engine's lookup table, the same in every engine.
+template <class S>
+size_t systemSlot() {
+    static const size_t slot = nextSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 class Engine {
 public:
     Engine();
@@ -72,21 +82,24 @@ public:
         (system<S>(), ...);
         systemsRegistered_ = true;
     }
+    // Systems are asked for many times a frame: by slot, not by hashing the type's name.
     template <class S>
     S& system() {
-        auto it = systems_.find(typeid(S));
-        if (it != systems_.end()) return static_cast<S&>(*it->second);
+        const size_t slot = detail::systemSlot<S>();
+        if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<S&>(*bySlot_[slot]);
         assert(!systemsRegistered_ && "engine: a system was used that boot did not register");
         auto owned = std::make_unique<S>(*this);
         S& s = *owned;
         systems_.emplace(typeid(S), std::move(owned));
         systemOrder_.push_back(&s);
+        if (slot >= bySlot_.size()) bySlot_.resize(slot + 1, nullptr);
+        bySlot_[slot] = &s;
         return s;
     }
     template <class S>
     S* findSystem() const {
-        auto it = systems_.find(typeid(S));
-        return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+        const size_t slot = detail::systemSlot<S>();
+        return slot < bySlot_.size() ? static_cast<S*>(bySlot_[slot]) : nullptr;
     }
 
     // Application life cycle, raised by the platform driver.
@@ -173,6 +186,7 @@ private:
     std::vector<Ref<Component>> pendingAwake_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
+    std::vector<EngineSystem*> bySlot_;
     int awakeSuspended_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -44,8 +45,14 @@ public:
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const {
+        assert(get() && "Ref: dereferenced an empty handle (its object is gone or was never set)");
+        return get();
+    }
+    T& operator*() const {
+        assert(get() && "Ref: dereferenced an empty handle (its object is gone or was never set)");
+        return *get();
+    }
     explicit operator bool() const { return get() != nullptr; }
     void reset() {
         life_.reset();

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -120,7 +121,10 @@ void Transform::detachChild(Transform* child) {
 
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
-    if (newParent && newParent->isChildOf(*this)) return;  // would make a cycle
+    if (newParent && newParent->isChildOf(*this)) {
+        assert(false && "Transform::setParent: the new parent is this transform or one of its children (a cycle)");
+        return;  // without asserts the hierarchy stays as it was
+    }
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();

@@ -3,7 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace rs {
 

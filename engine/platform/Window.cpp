@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Reachability.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Screenshots.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"

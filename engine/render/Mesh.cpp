@@ -1,22 +1,22 @@
 #include "engine/render/Mesh.h"
 
 #include <atomic>
-#include <mutex>
+
+#include "engine/render/ReleaseList.h"
 
 namespace rs {
 namespace {
 std::atomic<uint64_t> g_nextMeshId{1};
-std::mutex g_releasedMutex;
-std::vector<uint64_t> g_released;
-int g_trackers = 0;
+// Never destroyed: a resource held in a static may die after every other static.
+ReleaseList& releases() {
+    static ReleaseList* list = new ReleaseList;
+    return *list;
+}
 }  // namespace
 
 Mesh::Mesh() : id_(g_nextMeshId++) {}
 
-Mesh::~Mesh() {
-    std::lock_guard lock(g_releasedMutex);
-    if (g_trackers > 0) g_released.push_back(id_);
-}
+Mesh::~Mesh() { releases().released(id_); }
 
 Mesh::Mesh(const Mesh& other)
     : vertices(other.vertices),
@@ -97,20 +97,8 @@ void Mesh::recalculateFlatNormals() {
     }
 }
 
-std::vector<uint64_t> Mesh::takeReleased() {
-    std::lock_guard lock(g_releasedMutex);
-    std::vector<uint64_t> out;
-    out.swap(g_released);
-    return out;
-}
+std::vector<uint64_t> Mesh::takeReleased() { return releases().take(); }
 
-void Mesh::trackReleases(bool on) {
-    std::lock_guard lock(g_releasedMutex);
-    g_trackers += on ? 1 : -1;
-    if (g_trackers <= 0) {
-        g_trackers = 0;
-        g_released.clear();
-    }
-}
+void Mesh::trackReleases(bool on) { releases().track(on); }
 
 }  // namespace rs

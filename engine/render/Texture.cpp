@@ -4,27 +4,23 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/render/ReleaseList.h"
+
 namespace rs {
 namespace {
 std::atomic<uint64_t> g_nextTextureId{1};
-std::mutex g_releasedTexturesMutex;
-std::vector<uint64_t> g_releasedTextures;
-int g_textureTrackers = 0;
+// Never destroyed: a resource held in a static may die after every other static.
+ReleaseList& releases() {
+    static ReleaseList* list = new ReleaseList;
+    return *list;
+}
 }  // namespace
 
 Texture::Texture(std::shared_ptr<Image> image) : id_(g_nextTextureId++), image_(std::move(image)) {}
 
-Texture::~Texture() {
-    std::lock_guard lock(g_releasedTexturesMutex);
-    if (g_textureTrackers > 0) g_releasedTextures.push_back(id_);
-}
+Texture::~Texture() { releases().released(id_); }
 
-std::vector<uint64_t> Texture::takeReleased() {
-    std::lock_guard lock(g_releasedTexturesMutex);
-    std::vector<uint64_t> out;
-    out.swap(g_releasedTextures);
-    return out;
-}
+std::vector<uint64_t> Texture::takeReleased() { return releases().take(); }
 
 std::shared_ptr<Texture> Texture::of(const std::shared_ptr<Image>& image) {
     if (!image) return nullptr;
@@ -49,13 +45,6 @@ void RenderTexture::upload(const Image& pixels) {
     hasUpload_ = true;
 }
 
-void Texture::trackReleases(bool on) {
-    std::lock_guard lock(g_releasedTexturesMutex);
-    g_textureTrackers += on ? 1 : -1;
-    if (g_textureTrackers <= 0) {
-        g_textureTrackers = 0;
-        g_releasedTextures.clear();
-    }
-}
+void Texture::trackReleases(bool on) { releases().track(on); }
 
 }  // namespace rs

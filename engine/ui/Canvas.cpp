@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UiSystem.h"
 
 namespace rs {

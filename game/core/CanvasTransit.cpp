@@ -1,7 +1,7 @@
 #include "game/core/CanvasTransit.h"
 
 #include "engine/core/Math.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/Timer.h"
 #include "game/core/Variables.h"

@@ -1,5 +1,3 @@
-#include <set>
-
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -39,18 +37,6 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AppOpenAdsManager.h"
 
-namespace {
-std::set<std::string>& screenTypes() {
-    static std::set<std::string> names;
-    return names;
-}
-
-}  // namespace
-
-void registerScreenType(const std::string& typeName) { screenTypes().insert(typeName); }
-
-bool isScreenType(const std::string& typeName) { return screenTypes().count(typeName) != 0; }
-
 void registerComponentTypes(rs::ComponentRegistry& r) {
     // Interface
     r.registerComponent<rs::Canvas>("Canvas");
@@ -63,8 +49,8 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     // Drawing
     r.registerComponent<rs::Camera>("Camera");
     r.registerComponent<rs::Light>("Light");
-    r.registerComponent<rs::ShapeRenderer>("ShapeRenderer");
-    r.registerComponent<rs::StaticBatch>("StaticBatch");
+    registerLooks<rs::ShapeRenderer>(r, "ShapeRenderer");
+    registerLooks<rs::StaticBatch>(r, "StaticBatch");
     r.registerComponent<rs::Animator>("Animator");
     // Game shell
     r.registerComponent<DataManager>("DataManager");

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ public:
                 return nullptr;
             }
             uiCanvasList.push_back(rs::Ref<UICanvasPrime>(screen));
+            found_.clear();
             return screen;
         }
         rs::log::error(std::string("no screen template for ") + T::kTypeName);
@@ -83,15 +85,44 @@ public:
 
     void Forget(UICanvasPrime& screen) {
         std::erase_if(uiCanvasList, [&](const rs::Ref<UICanvasPrime>& r) { return !r || r.get() == &screen; });
+        found_.clear();
     }
 
 private:
+    // The bot and the screens ask for the same few types every frame: each type's lookup is kept
+    // until the list changes, so asking costs no walk of the list and no type tests.
+    struct Found {
+        rs::Ref<UICanvasPrime> screen;
+        bool any = false;
+        bool looked = false;
+    };
+    static inline std::atomic<size_t> slots_{0};
+    template <class T>
+    static size_t slotOf() {
+        static const size_t slot = slots_++;
+        return slot;
+    }
     template <class T>
     T* find() {
-        for (const auto& r : uiCanvasList)
-            if (auto* t = dynamic_cast<T*>(r.get())) return t;
-        return nullptr;
+        if (uiCanvasList.size() != foundAmong_) {
+            found_.clear();
+            foundAmong_ = uiCanvasList.size();
+        }
+        const size_t slot = slotOf<T>();
+        if (slot >= found_.size()) found_.resize(slot + 1);
+        Found& f = found_[slot];
+        if (!f.looked || (f.any && !f.screen)) {
+            f = Found{{}, false, true};
+            for (const auto& r : uiCanvasList)
+                if (auto* t = dynamic_cast<T*>(r.get())) {
+                    f = Found{rs::Ref<UICanvasPrime>(t), true, true};
+                    break;
+                }
+        }
+        return static_cast<T*>(f.screen.get());
     }
+    std::vector<Found> found_;  // by slotOf<T>()
+    size_t foundAmong_ = 0;
     template <class T>
     static bool isA(const std::string& typeName) {
         return std::is_same_v<T, UICanvasPrime> || typeName == T::kTypeName;

@@ -4,7 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Transform.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/core/DataManager.h"
 #include "game/core/UIManager.h"
 #include "game/meta/CanvasCharecterShop.h"

@@ -13,8 +13,8 @@ class Autoplayer;
 namespace rs { class Button; }
 
 // One thing the bot knows how to do on a screen or a stage of its own (a race, a garage, a shop).
-// Each feature's skill lives beside that feature; the bot asks every skill in turn each frame,
-// after ads and before the end screens and the road.
+// Each feature's skill lives beside that feature and the game adds it when it is installed; the
+// bot asks every skill in turn each frame, after ads and before the road.
 class BotSkill {
 public:
     virtual ~BotSkill() = default;
@@ -66,18 +66,16 @@ public:
     std::string WaitingFor() const;
     // The controller of the level being played, or null between levels.
     PlayerCon* player() const;
+    // Whether the level is the one the bot has looked at and no beat is pending.
+    bool ready(double now) const;
+    // Slides the finger towards the lateral place `wish` at a thumb's speed.
+    void steerTo(const PlayerCon& player, float wish);
 
 private:
     void steer(const PlayerCon& player, double time);
     // Whether a test ad holds the screen (the finger then only deals with the ad).
     bool watchAd();
     bool takePixie();
-    void steerTo(const PlayerCon& player, float wish);
-    // On a fat-man street: the lateral place of the nearest standing man ahead, else none.
-    static std::optional<float> fatManAhead(const PlayerCon& player);
-    // The screens at a level's end: a star of the rating prompt, the chests while keys last, the
-    // plain reward, the okay of the character panel. True while one of them is up.
-    bool endScreens(double now);
 
     rs::Engine& engine_;
     bool playing_ = false;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 
 void InputSupreme::awake() {
     if (InputSupreme* old = cur.get(); old && old != this) engine().destroyImmediate(old->gameObject());

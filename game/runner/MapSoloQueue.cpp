@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/tween/TweenManager.h"
 #include "game/car/VehiclePart.h"
 #include "game/core/AssetHolder.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/core/ComponentGroups.h"
 #include "game/track/JumpPad.h"
 
 namespace {
@@ -16,10 +16,6 @@ constexpr float kRowDepth = 3.0f;    // hazards closer than this along the road 
 constexpr float kMinHazardHalfWidth = 0.25f;
 constexpr float kPadDepth = 1.0f;   // a pad's own parts stand within this of it
 
-const std::set<std::string> kLooksOnly = {"ShapeRenderer", "BlockText", "StaticBatch"};
-const std::set<std::string> kHazards = {"Bomb", "Shit", "FuckingHammer", "Wallllllllllllllll", "Zombies",
-                                        "FatMan", "RollingBall"};
-const char* const kWall = "Wallllllllllllllll";
 // What makes a template a level: the run drives to the map's lastRoadPos and the map ends it.
 const std::set<std::string> kLevelMaps = {"MapTunning", "MapFormula", "MapSoloQueue"};
 
@@ -189,10 +185,12 @@ private:
         const Flat f = flatten(n, library_);
         bool placed = false, hazard = false, wall = false;
         for (const rs::TemplateComponent* c : f.components) {
-            if (kLooksOnly.count(c->type)) continue;
+            // Each kind's role comes with its registration.
+            const std::optional<TrackRole> role = trackRoleOf(c->type);
+            if (role == TrackRole::Looks) continue;
             placed = true;
-            hazard = hazard || kHazards.count(c->type);
-            wall = wall || c->type == kWall;
+            hazard = hazard || role == TrackRole::Hazard || role == TrackRole::BrokenThrough;
+            wall = wall || role == TrackRole::BrokenThrough;
             sweep(*c);
             airborne(*c, pose);
         }

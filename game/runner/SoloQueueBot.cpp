@@ -8,7 +8,7 @@
 #include "game/meta/CanvasSellCar.h"
 #include "game/runner/MapSoloQueue.h"
 #include "game/runner/PlayerCon.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/screens/CanvasEvaluateSolo.h"
 #include "game/screens/CanvasGamePlay.h"
 

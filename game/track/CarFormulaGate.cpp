@@ -7,6 +7,7 @@
 #include "game/screens/CanvasGamePlay.h"
 #include "game/track/GateRules.h"
 #include "game/track/Shield.h"
+#include <algorithm>
 
 void CarFormulaGate::describe(rs::FieldList<CarFormulaGate>& f) {
     f.field("formula", &CarFormulaGate::formula)
@@ -47,4 +48,23 @@ void CarFormulaGate::Triiger() {
     GateRules::PopEffect(!good, transform().position());
     CanvasGamePlay::AddCarValue(n - v);
     ExtensionMethodUltimate::FuckingDissapear(gameObject());
+}
+
+// --- To the bot ------------------------------------------------------------------------------
+
+// By the money it would add or take, as a share of the car's value now.
+float CarFormulaGate::botWorth() const {
+    const bool good = GateRules::IsGoodFormula(formula);
+    if (!good && Shield::IsShield) return 0.0f;
+    const int v = DataManager::ins ? DataManager::ins->gameData.curCarValue : 0;
+    const int gain = GateRules::CarValueAfter(v, value, formula) - v;
+    const float share = static_cast<float>(gain) / static_cast<float>(std::max(v, 20));
+    if (gain > 0) return 2.0f + share;
+    if (gain < 0) return -2.0f + share;
+    return good ? 0.5f : -0.5f;
+}
+
+std::optional<BotOffer> CarFormulaGate::botOffer() const {
+    if (isDualGate || isTriiger) return std::nullopt;
+    return BotOffer::Across(botWorth(), triggerSize.x * 0.5f);
 }

@@ -4,9 +4,10 @@
 #include "engine/physics/Collider.h"
 #include "game/car/Formula.h"
 #include "game/track/BlockText.h"
+#include "game/track/BotOffer.h"
 
 // Changes the car's money value by a formula. It stands still.
-class CarFormulaGate : public rs::Component {
+class CarFormulaGate : public rs::Component, public BotTarget {
 public:
     Formula formula = Formula::Addictive;
     float value = 0;
@@ -26,4 +27,8 @@ public:
     void start() override;
     void onTriggerEnter(rs::Component& other) override;
     void Triiger();
+
+    // To the bot: what driving through is worth now (a pair of gates asks each side).
+    float botWorth() const;
+    std::optional<BotOffer> botOffer() const override;
 };

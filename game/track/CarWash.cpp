@@ -71,3 +71,23 @@ void WashTheCar::Triiger() {
     if (Car* car = Car::cur.get()) car->SwitchToClean();
     PickupRules::Play(SoundType::Watergate);
 }
+
+// --- To the bot ------------------------------------------------------------------------------
+
+// Worth a video unless the car already glitters.
+std::optional<BotOffer> FuckingMageCleanGate::botOffer() const {
+    const Car* car = Car::cur.get();
+    if (isTrigger || (car && car->isTwinkle)) return std::nullopt;
+    return BotOffer::Across(4.0f, triggerSize.x * 0.5f);
+}
+
+// A clean wash is worth most to a dirty car; a dirtying one is avoided unless it cannot hurt.
+std::optional<BotOffer> WashTheCar::botOffer() const {
+    if (istriiger) return std::nullopt;
+    const Car* car = Car::cur.get();
+    if (isFuckTheCar) {
+        if (Shield::IsShield || (car && car->isTwinkle)) return std::nullopt;
+        return BotOffer::Across(-1.5f, triggerSize.x * 0.5f);
+    }
+    return BotOffer::Across(car && car->isDirty ? 1.0f : 0.2f, triggerSize.x * 0.5f);
+}

@@ -1,11 +1,12 @@
 #pragma once
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "game/track/BotOffer.h"
 
 // The magic clean: the car that drives through is offered a rewarded video; watched, the car
 // turns clean and glitters for good (with its sparkles and crown) and the gate shrinks away. The
 // gate is used up whether or not the video is watched.
-class FuckingMageCleanGate : public rs::Component {
+class FuckingMageCleanGate : public rs::Component, public BotTarget {
 public:
     static constexpr const char* kPlacement = "MEga clean";
 
@@ -19,11 +20,12 @@ public:
     void onTriggerEnter(rs::Component& other) override;
     void Trigger();
     void OnWatched();
+    std::optional<BotOffer> botOffer() const override;
 };
 
 // A car wash arch: it washes the car clean, or (`isFuckTheCar`) dirties it. A dirtying wash does
 // nothing under the shield and stays armed.
-class WashTheCar : public rs::Component {
+class WashTheCar : public rs::Component, public BotTarget {
 public:
     bool isFuckTheCar = false;
     bool istriiger = false;
@@ -35,4 +37,5 @@ public:
     void awake() override;
     void onTriggerEnter(rs::Component& other) override;
     void Triiger();
+    std::optional<BotOffer> botOffer() const override;
 };

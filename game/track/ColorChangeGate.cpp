@@ -41,3 +41,15 @@ void ColorChangeGate::Triiger() {
     ExtensionMethodUltimate::FuckingDissapear(gameObject());
     GateRules::PlayGood();
 }
+
+// --- To the bot ------------------------------------------------------------------------------
+
+float ColorChangeGate::botWorth() const {
+    if (isWrongColor) return Shield::IsShield ? 0.0f : -1.0f;
+    return 1.0f;
+}
+
+std::optional<BotOffer> ColorChangeGate::botOffer() const {
+    if (isDualGate || istriiger) return std::nullopt;
+    return BotOffer::Across(botWorth(), triggerSize.x * 0.5f);
+}

@@ -4,10 +4,11 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ShapeRenderer.h"
+#include "game/track/BotOffer.h"
 
 // Repaints the car in the colour its panel shows. A wrong colour counts as harmful: the shield
 // stops it.
-class ColorChangeGate : public rs::Component {
+class ColorChangeGate : public rs::Component, public BotTarget {
 public:
     rs::Vec4 color{1, 1, 1, 1};
     bool istriiger = false;
@@ -25,4 +26,8 @@ public:
     void start() override;
     void onTriggerEnter(rs::Component& other) override;
     void Triiger();
+
+    // To the bot: what driving through is worth now (a pair of gates asks each side).
+    float botWorth() const;
+    std::optional<BotOffer> botOffer() const override;
 };

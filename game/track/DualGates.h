@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "game/track/BotOffer.h"
 #include "game/track/CarFormulaGate.h"
 #include "game/track/ColorChangeGate.h"
 #include "game/track/FormulaGate.h"
@@ -11,7 +12,7 @@
 // Two gates of one kind side by side across the road; the car takes the one on its side. The
 // trigger collider is the dual gate's own, across both; the sides' own triggers stay off.
 template <class Side, bool FiresInTheAir>
-class DualGateOf : public rs::Component {
+class DualGateOf : public rs::Component, public BotTarget {
 public:
     rs::Ref<Side> leftGAte;
     rs::Ref<Side> rightGate;
@@ -41,6 +42,12 @@ public:
     Side* PickSide(const rs::Vec3& carPosition) const {
         const float d = glm::dot(transform().right(), carPosition - transform().position());
         return d < 0 ? leftGAte.get() : rightGate.get();
+    }
+
+    // To the bot: each side's worth, split at the middle as PickSide splits.
+    std::optional<BotOffer> botOffer() const override {
+        if (isTriiger) return std::nullopt;
+        return BotOffer::Sides(leftGAte ? leftGAte->botWorth() : 0.0f, rightGate ? rightGate->botWorth() : 0.0f);
     }
 };
 

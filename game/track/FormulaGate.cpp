@@ -63,3 +63,16 @@ void FormulaGate::Triiger() {
     GateRules::PopEffect(!good, transform().position());
     ExtensionMethodUltimate::FuckingDissapear(gameObject());
 }
+
+// --- To the bot ------------------------------------------------------------------------------
+
+// A growing gate by how much it grows; a shrinking one is to be avoided unless the shield is up.
+float FormulaGate::botWorth() const {
+    if (!GateRules::IsGoodFormula(formula)) return Shield::IsShield ? 0.0f : -2.0f;
+    return 2.0f + (formula == Formula::Multiple ? value - 1.0f : value / 100.0f);
+}
+
+std::optional<BotOffer> FormulaGate::botOffer() const {
+    if (isDualGate || isTriiger) return std::nullopt;
+    return BotOffer::Across(botWorth(), triggerSize.x * 0.5f);
+}

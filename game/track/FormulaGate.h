@@ -5,10 +5,11 @@
 #include "engine/tween/Tween.h"
 #include "game/car/Formula.h"
 #include "game/track/BlockText.h"
+#include "game/track/BotOffer.h"
 
 // Grows or shrinks the car's body or its tires by a formula. Green for adding and multiplying,
 // red for subtracting and dividing; a raised shield makes a red one harmless.
-class FormulaGate : public rs::Component {
+class FormulaGate : public rs::Component, public BotTarget {
 public:
     static constexpr float kTimePerRound = 4.62f;
 
@@ -38,4 +39,8 @@ public:
     void start() override;
     void onTriggerEnter(rs::Component& other) override;
     void Triiger();
+
+    // To the bot: what driving through is worth now (a pair of gates asks each side).
+    float botWorth() const;
+    std::optional<BotOffer> botOffer() const override;
 };

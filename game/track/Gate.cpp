@@ -11,6 +11,7 @@
 #include "game/core/GameContent.h"
 #include "game/screens/CanvasGamePlay.h"
 #include "game/track/GateRules.h"
+#include <algorithm>
 
 void Gate::describe(rs::FieldList<Gate>& f) {
     f.field("vehiclePart", &Gate::vehiclePart)
@@ -85,4 +86,23 @@ void Gate::Triiger() {
     ExtensionMethodUltimate::FuckingDissapear(gameObject());
     CanvasGamePlay::AddCarValue(carValue);
     GateRules::PopEffect(isRedGate, transform().position());
+}
+
+// --- To the bot ------------------------------------------------------------------------------
+
+// Green over red, a bigger value over a smaller, and a part the car lacks over one it has.
+float Gate::botWorth() const {
+    float score = isRedGate ? -2.0f : 2.0f;
+    score += static_cast<float>(carValue) / 50.0f;
+    const Car* car = Car::cur.get();
+    if (const VehiclePart* part = vehiclePart.get(); part && car) {
+        const auto& parts = car->CurrentParts();
+        if (std::find(parts.begin(), parts.end(), part->vehiclePartType) == parts.end()) score += 1.0f;
+    }
+    return score;
+}
+
+std::optional<BotOffer> Gate::botOffer() const {
+    if (isDualGate || isTrigger) return std::nullopt;
+    return BotOffer::Across(botWorth(), triggerSize.x * 0.5f);
 }

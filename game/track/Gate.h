@@ -8,11 +8,12 @@
 #include "game/car/CarTypes.h"
 #include "game/car/VehiclePart.h"
 #include "game/track/BlockText.h"
+#include "game/track/BotOffer.h"
 
 // A part gate: it shows a part, and the car that drives through it gets the part and a change of
 // its money value. The part is placed in the level, or made at start for the car (drawn at random,
 // or of a given type). The gate's trigger collider sits on its own node.
-class Gate : public rs::Component {
+class Gate : public rs::Component, public BotTarget {
 public:
     static constexpr const char* DOLLAR = "$";
     static constexpr float kTimePerRound = 4.62f;
@@ -45,6 +46,10 @@ public:
     void start() override;
     void onTriggerEnter(rs::Component& other) override;
     void Triiger();
+
+    // To the bot: what driving through is worth now (a pair of gates asks each side).
+    float botWorth() const;
+    std::optional<BotOffer> botOffer() const override;
 
 private:
     // A holder of the catalogue for the type, under `modelHolderTrans`; its part becomes the gate's.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -46,10 +47,14 @@ private:
         sidePads_.clear();
         megas_.clear();
         portals_.clear();
-        for (JumpPad* pad : engine.findObjectsOfType<JumpPad>(true)) pads_.emplace_back(pad);
-        for (FuckingSideRoadJumpPad* pad : engine.findObjectsOfType<FuckingSideRoadJumpPad>(true)) sidePads_.emplace_back(pad);
-        for (MegaJump* m : engine.findObjectsOfType<MegaJump>(true)) megas_.emplace_back(m);
-        for (FuckignPortal* p : engine.findObjectsOfType<FuckignPortal>(true)) portals_.emplace_back(p);
+        // One walk over the scene's components for all four kinds (none of them has subclasses).
+        for (rs::Component* c : engine.findObjectsOfType<rs::Component>(true)) {
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(JumpPad)) pads_.emplace_back(static_cast<JumpPad*>(c));
+            else if (type == typeid(FuckingSideRoadJumpPad)) sidePads_.emplace_back(static_cast<FuckingSideRoadJumpPad*>(c));
+            else if (type == typeid(MegaJump)) megas_.emplace_back(static_cast<MegaJump*>(c));
+            else if (type == typeid(FuckignPortal)) portals_.emplace_back(static_cast<FuckignPortal*>(c));
+        }
     }
 
     // The line to hold for a feature ahead, or none.

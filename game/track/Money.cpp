@@ -110,3 +110,20 @@ void Capitalism::onTriggerEnter(rs::Component& other) {
     if (!isMultiHitable) isTrigger = true;
     CanvasGamePlay::AddCarValue(-damage);
 }
+
+// --- To the bot: coins and keys are taken, tolls avoided --------------------------------------
+
+std::optional<BotOffer> Money::botOffer() const {
+    if (isTriiger) return std::nullopt;
+    return BotOffer::Across(0.6f, triggerSize.x * 0.5f);
+}
+
+std::optional<BotOffer> Key::botOffer() const {
+    if (isTriiger) return std::nullopt;
+    return BotOffer::Across(0.8f, triggerSize.x * 0.5f);
+}
+
+std::optional<BotOffer> Capitalism::botOffer() const {
+    if (isTrigger) return std::nullopt;
+    return BotOffer::Across(-1.0f, triggerSize.x * 0.5f);
+}

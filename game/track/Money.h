@@ -4,10 +4,11 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
+#include "game/track/BotOffer.h"
 
 // A coin on the road: it spins, and the car that touches it collects its value at once (no
 // fly-in of coins), which punches the money counter.
-class Money : public rs::Component {
+class Money : public rs::Component, public BotTarget {
 public:
     bool isTriiger = false;
     int value = 100;
@@ -24,6 +25,7 @@ public:
     void start() override;
     void onTriggerEnter(rs::Component& other) override;
     void Triiger();
+    std::optional<BotOffer> botOffer() const override;
 };
 
 // A row of coins that sways sideways as a travelling wave: node i sits at
@@ -46,7 +48,7 @@ public:
 };
 
 // A key on the road: it shrinks away and gives one key.
-class Key : public rs::Component {
+class Key : public rs::Component, public BotTarget {
 public:
     bool isTriiger = false;
     rs::Vec3 triggerCenter{0, 0.6f, 0};
@@ -57,10 +59,11 @@ public:
     void awake() override;
     void onTriggerEnter(rs::Component& other) override;
     void Triiger();
+    std::optional<BotOffer> botOffer() const override;
 };
 
 // A toll zone: driving through costs car value; once, unless it may be hit again.
-class Capitalism : public rs::Component {
+class Capitalism : public rs::Component, public BotTarget {
 public:
     bool isMultiHitable = false;
     bool isTrigger = false;
@@ -72,4 +75,5 @@ public:
 
     void awake() override;
     void onTriggerEnter(rs::Component& other) override;
+    std::optional<BotOffer> botOffer() const override;
 };

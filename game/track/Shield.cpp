@@ -96,3 +96,9 @@ void SpawnShield::update() {
         for (const rs::ContentIssue& issue : e.issues()) rs::log::error(issue.text());
     }
 }
+
+// To the bot: well worth a video.
+std::optional<BotOffer> Shield::botOffer() const {
+    if (isActive || isTrigger) return std::nullopt;
+    return BotOffer::Across(4.0f, triggerSize.x * 0.5f);
+}

@@ -3,12 +3,13 @@
 
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "game/track/BotOffer.h"
 
 // The shield booster. It waits on the road at its showcase size; the car that reaches it is
 // offered a rewarded video, and once the video is watched the shield moves onto the car and
 // stops bad gates, hammers, mud, dirtying washes and the wall's money loss for the rest of the
 // level. A failed video leaves it on the road to be asked for again.
-class Shield : public rs::Component {
+class Shield : public rs::Component, public BotTarget {
 public:
     static constexpr const char* kPlacement = "Shield ";
     // Where the bubble sits on the car.
@@ -33,6 +34,7 @@ public:
 
     void Trigger();
     void ShieldMe();
+    std::optional<BotOffer> botOffer() const override;
 };
 
 // A developer aid: the space key puts a shield bubble at this node for a few seconds.

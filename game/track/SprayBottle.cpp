@@ -47,3 +47,9 @@ void SprayBottle::Triiger() {
     ExtensionMethodUltimate::FuckingDissapear(gameObject());
     if (MapInstance* map = MapInstance::Cur.get()) map->AddBottle(static_cast<int>(sprayBottleType));
 }
+
+// To the bot: a colour for the garage, taken when it is on the way.
+std::optional<BotOffer> SprayBottle::botOffer() const {
+    if (isTriiger) return std::nullopt;
+    return BotOffer::Across(0.5f, triggerSize.x * 0.5f);
+}

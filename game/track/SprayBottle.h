@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
 #include "game/core/SharedTypes.h"
+#include "game/track/BotOffer.h"
 
 constexpr auto enumNames(SprayBottleType) {
     using B = SprayBottleType;
@@ -14,7 +15,7 @@ constexpr auto enumNames(SprayBottleType) {
 
 // A spray bottle on the road, counted by type for the garage. It starts to spin and bob only when
 // the car is about to see it: the farther from the car at the start, the later.
-class SprayBottle : public rs::Component {
+class SprayBottle : public rs::Component, public BotTarget {
 public:
     inline static float dis2sec = 0.0182f;
     static constexpr float kBobDepth = 0.36f;
@@ -34,6 +35,8 @@ public:
     void start() override;
     void onTriggerEnter(rs::Component& other) override;
     void Triiger();
+
+    std::optional<BotOffer> botOffer() const override;
 
 private:
     void StartIdle();

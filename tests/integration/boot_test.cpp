@@ -9,7 +9,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Reachability.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/services/Services.h"

@@ -8,7 +8,7 @@
 
 #include "HeadlessGame.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/car/Car.h"
 #include "game/core/AssetHolder.h"
 #include "game/core/DataManager.h"

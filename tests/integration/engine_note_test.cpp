@@ -17,7 +17,7 @@
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Reachability.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/services/Services.h"
 #include "game/Game.h"
 #include "game/core/DataConvert.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Window.h"
 #include "game/core/GrandManager.h"
 

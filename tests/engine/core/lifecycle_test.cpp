@@ -337,4 +337,32 @@ TEST(ApplicationEvents, ReachActiveComponents) {
     EXPECT_TRUE(off.got.empty());
 }
 
+TEST(CallerMistakes, AParentCycleIsRefusedAndTheHierarchyStays) {
+    Engine e;
+    GameObject& root = e.createGameObject("root");
+    GameObject& child = e.createGameObject("child", &root.transform());
+#ifdef NDEBUG
+    root.transform().setParent(&child.transform(), true);
+    EXPECT_EQ(root.transform().parent(), nullptr) << "a cycle would orphan both from the scene";
+    EXPECT_EQ(child.transform().parent(), &root.transform());
+#else
+    EXPECT_DEATH(root.transform().setParent(&child.transform(), true), "a cycle");
+    EXPECT_DEATH(root.transform().setParent(&root.transform(), true), "a cycle");
+#endif
+}
+
+TEST(CallerMistakes, AnEmptyRefDereferencedSaysSo) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are off in this build";
+#else
+    Engine e;
+    GameObject& gone = e.createGameObject("gone");
+    Ref<GameObject> ref(&gone);
+    e.destroyImmediate(gone);
+    EXPECT_DEATH((void)ref->name(), "dereferenced an empty handle");
+    Ref<GameObject> never;
+    EXPECT_DEATH((void)(*never).name(), "dereferenced an empty handle");
+#endif
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/DeviceProfile.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 
 TEST(Reachability, ForcedOffWinsThenOverrideThenHost) {
     rs::Engine engine;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"

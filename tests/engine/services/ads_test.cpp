@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UiSystem.h"
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The bar fills 0.194212 of its length per second of game time, as the design gives it.
+constexpr double kFillPerSecond = 0.194212;
+
 struct GameplayMarker : rs::Component {};
 
 // The boot steps with hand-made scenes: scene 1 holds the game-flow and app-open managers.
@@ -56,9 +59,9 @@ TEST_F(Loading, AQuickLoadFillsTheBarAtTheFixedRateThenSwitchesToGameplay) {
         previous = ref->i;
         ASSERT_LT(frames, 60 * 10);
     }
-    EXPECT_LE(maxRate, CanvasLoading::kFillRate + 1e-3);
+    EXPECT_LE(maxRate, kFillPerSecond + 1e-3);
     // 0.99 at 0.194212 per second is just over five seconds.
-    EXPECT_NEAR(frames / 60.0, 0.99 / CanvasLoading::kFillRate, 0.1);
+    EXPECT_NEAR(frames / 60.0, 0.99 / kFillPerSecond, 0.1);
     e.runFrames(5);
     EXPECT_NE(e.findObjectOfType<GameplayMarker>(), nullptr);
     EXPECT_FALSE(ref) << "the boot scene went with the switch to gameplay";
@@ -75,7 +78,7 @@ TEST_F(Loading, ASlowLoadHoldsTheBarBack) {
     for (int frame = 1; frame <= 300; ++frame) {
         e.tick(1.0 / 60);
         const float loaded = std::min(1.0f, frame / 600.0f);  // progress ÷ 0.9
-        ASSERT_LE(loading->i, loaded + CanvasLoading::kFillRate / 60 + 1e-5) << "frame " << frame;
+        ASSERT_LE(loading->i, loaded + kFillPerSecond / 60 + 1e-5) << "frame " << frame;
     }
     EXPECT_GT(loading->i, 0.4f);
 }

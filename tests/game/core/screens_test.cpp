@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/CanvasTransit.h"
 #include "game/core/UIManager.h"

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/platform/DeviceProfile.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"

@@ -152,7 +152,7 @@ TEST_F(Endings, AWinOpensTheVictory194SecondsLater) {
     map->SettingUp();
     map->Win();
     const double took = untilVictory(5.0);
-    EXPECT_NEAR(took, MapTunning::kWinSeconds, 1.5 / 60);
+    EXPECT_NEAR(took, 1.94, 1.5 / 60) << "a win always opens the victory 1.94 s later";
     EXPECT_FALSE(player->isMovable);
     map->Win();
     seconds(2.5);

@@ -6,7 +6,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/services/Services.h"
 #include "game/runner/Autoplayer.h"
 #include "game/runner/MapInstance.h"

@@ -11,7 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/services/Services.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/PlayerCon.h"

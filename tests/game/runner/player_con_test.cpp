@@ -6,13 +6,11 @@
 
 #include "engine/core/Transform.h"
 #include "engine/services/Services.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/PlayerCon.h"
 #include "engine/render/ShapeRenderer.h"
 #include "game/car/Car.h"
-#include "game/runner/StandIns.h"
 #include "tests/game/runner/TouchSurface.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/TemplateLibrary.h"
 #include "engine/storage/Json.h"
+#include "game/core/GameContent.h"
 #include "game/runner/RoadRules.h"
 
 namespace {
@@ -31,6 +32,8 @@ rs::Json hazard(const char* type, double x, double z, double width) {
 
 class RoadRules : public ::testing::Test {
 protected:
+    // The game's own registration says which kinds are hazards and which are only looks.
+    void SetUp() override { registerComponentTypes(components); }
     std::vector<rs::ContentIssue> check(const std::string& text) {
         const rs::Template& t =
             library.loadString("Level_T" + std::to_string(++loaded), text, "levels/Level_T.json");
@@ -59,6 +62,9 @@ TEST_F(RoadRules, RowsOfHazardsMustLeaveTheWidestCarAGapWithHalfAMetreToSpare) {
          {hazard("Bomb", -2.2, 20, 1.6), hazard("Bomb", 0, 50, 1.6), hazard("Bomb", 2.2, 80, 1.6)}, false},
         {"a wall across the road is broken through", {hazard("Wallllllllllllllll", 0, 50, 6.4)}, false},
         {"a solid row of hammers is not", {hazard("FuckingHammer", 0, 50, 6.4)}, true},
+        {"nor a row of the street's figures and balls",
+         {hazard("Zombies", -2.2, 50, 1.6), hazard("FatMan", 0, 50, 1.6), hazard("RollingBall", 2.2, 50, 1.6)}, true},
+        {"a gate is no hazard, however wide", {hazard("Gate", 0, 50, 2.0), hazard("Gate", 2.0, 50, 2.0)}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

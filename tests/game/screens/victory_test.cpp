@@ -15,6 +15,14 @@
 
 namespace {
 
+// The screen's timing as the game's design gives it, written out here so a wrong constant fails.
+constexpr double kPlainRewardBeat = 1.0;   // the plain reward, then the character's progress
+constexpr double kFillSeconds = 1.36;      // the silhouette fills
+constexpr double kReloadBeat = 0.42;       // nothing left to earn: the reload follows
+constexpr double kButtonsAfterFill = 1.42; // the character buttons after the fill
+constexpr double kOkayAfterButtons = 3.0;  // the okay button after them
+constexpr double kNoThanksAfter = 3.24;    // the chests' "no thanks" shows
+
 // The victory and chest screens from their shipped templates, with the game flow that reloads
 // the level; the gameplay scene is a stand-in that only counts its loads.
 class Victory : public ScreenFixture {
@@ -154,7 +162,7 @@ TEST_F(Victory, EveryThirdWinUnlocksTheNextCharacterAndPutsItIntoUse) {
         EXPECT_EQ(game().targetHumanToUnlock, w.target);
         EXPECT_EQ(game().curHumanType, w.current);
         v->OnCLickNextButton();
-        seconds(CanvasVictory::kAfterPlainReward + CanvasVictory::kFillSeconds + 0.1);
+        seconds(kPlainRewardBeat + kFillSeconds + 0.1);
         EXPECT_TRUE(v->charPercentObject->activeSelf()) << "the progress panel shows";
         EXPECT_NEAR(v->CharFill(), w.fillEnd, 1e-3f);
         EXPECT_EQ(v->charUnlockButtonObject->activeSelf(), w.progress == 0) << "the unlocked buttons on the third win";
@@ -208,7 +216,7 @@ TEST_F(Victory, TheThirdWinShowsTheNewCharacterIn3DInPlaceOfItsSilhouette) {
         CanvasVictory* v = open();
         ASSERT_FALSE(v->charModelImage->gameObject().activeSelf());
         v->OnCLickNextButton();
-        seconds(CanvasVictory::kAfterPlainReward + CanvasVictory::kFillSeconds + 0.1);
+        seconds(kPlainRewardBeat + kFillSeconds + 0.1);
         EXPECT_EQ(stage->gameObject().activeSelf(), c.celebrates);
         EXPECT_EQ(v->charModelImage->gameObject().activeSelf(), c.celebrates);
         EXPECT_EQ(v->charImageObject->activeSelf(), !c.celebrates) << "the model takes the silhouette's place";
@@ -246,7 +254,7 @@ TEST_F(Victory, AfterTheLastCharacterThePanelIsSkippedAndTheLevelReloads042Secon
     EXPECT_EQ(game().currentHumanUnlockProgress, 0) << "nothing left to earn";
     seconds(0.5);
     v->OnCLickNextButton();
-    seconds(CanvasVictory::kAfterPlainReward + CanvasVictory::kReloadDelay - 0.05);
+    seconds(kPlainRewardBeat + kReloadBeat - 0.05);
     EXPECT_FALSE(reloading());
     seconds(0.1);
     EXPECT_TRUE(reloading()) << "1 s to the progress step, then 0.42 s";
@@ -262,7 +270,7 @@ TEST_F(Victory, TheLastLockedCharacterStillShowsItsPanelThenNothingIsLeft) {
     EXPECT_EQ(static_cast<int>(game().targetHumanToUnlock), kHumanTypeCount);
     EXPECT_EQ(game().curHumanType, HumanType::FatRich);
     v->OnCLickNextButton();
-    seconds(CanvasVictory::kAfterPlainReward + CanvasVictory::kReloadDelay + 0.2);
+    seconds(kPlainRewardBeat + kReloadBeat + 0.2);
     EXPECT_TRUE(v->charPercentObject->activeSelf()) << "this win completed a character";
     EXPECT_FALSE(reloading()) << "the player leaves through the panel's buttons";
 }
@@ -271,11 +279,11 @@ TEST_F(Victory, TheOkayButtonComesLastAndReloadsTheLevel) {
     CanvasVictory* v = open();
     ASSERT_TRUE(v && v->charPercentButtonCanvasGroup && v->okayButton);
     v->OnCLickNextButton();
-    const double fillDone = CanvasVictory::kAfterPlainReward + CanvasVictory::kFillSeconds + CanvasVictory::kButtonsAfterFill;
+    const double fillDone = kPlainRewardBeat + kFillSeconds + kButtonsAfterFill;
     seconds(fillDone + 0.5);
     EXPECT_TRUE(v->charPercentButtonCanvasGroup->interactable) << "the character buttons are up";
     EXPECT_FALSE(v->okayButton->interactable) << "the okay button waits";
-    seconds(CanvasVictory::kOkayAfterButtons);
+    seconds(kOkayAfterButtons);
     EXPECT_TRUE(v->okayButton->interactable);
     v->OnClickNotahnks();
     seconds(1.0);
@@ -317,7 +325,7 @@ TEST_F(Victory, NoThanksWaitsThenClosesTheChestsBackToTheReward) {
     CanvasVictory* v = open();
     CanvasChest* chest = ui->GetUICanvas<CanvasChest>();
     EXPECT_FALSE(chest->noThanksObject->activeSelf());
-    seconds(CanvasChest::kNoThanksDelay + 0.1);
+    seconds(kNoThanksAfter + 0.1);
     EXPECT_TRUE(chest->noThanksObject->activeSelf());
     chest->OnCLickNoThanks();
     step();
