@@ -509,7 +509,7 @@ def showroom_screen():
                     children=[rect("Visual", (0, 0), (1, 1), size=(0, 0), children=[
                         rect("Ring", (0.5, 0.5), pos=(0, 0), size=(340, 340), components=[image("#FFFFFF55", "Circle")], children=[
                             rect("Knob", pos=(0, 0), size=(150, 150), components=[image("#FFFFFFDD", "Circle")])])])])
-    hint = rect("Tut", (0.5, 0), pos=(0, 700), size=(900, 400), children=[
+    hint = rect("Tut", (0.5, 0), pos=(0, 760), size=(900, 400), children=[
         label("Text", "DRAG TO WALK", 78, pos=(0, 120), box=(900, 140)),
         label("Sub", "Stand in a circle to buy", 52, pos=(0, 30), box=(900, 100), bold=False),
         rect("Hand", pos=(40, -120), size=(170, 170), components=[image(sprite="Hand")]),
@@ -528,12 +528,12 @@ def showroom_screen():
             comp("DecorAdsObject", rect="AdsLayer/Ads", canvasRect="AdsLayer", adsButtonTrans="AdsLayer/Ads/Button",
                  adsButton="AdsLayer/Ads/Button")], children=[ads]),
         full("SafeTop", children=[
-            rect("Title", (0.5, 1), pos=(0, -215), size=(620, 110), components=[
+            rect("Title", (0.5, 1), pos=(0, -290), size=(620, 110), components=[
                 image("#3E2A1ECC", panel_sprite(), type="Sliced")], children=[
                 label("Text", "MY HOUSE", 66, box=(600, 110), color="#FFD54A", outline=8)])]),
         full("Safe", children=[
             hint,
-            button("Done", (0, 270), (460, 160), "#FB8C00", "DONE", 76, amin=(0.5, 0)),
+            button("Done", (0, 400), (460, 160), "#FB8C00", "DONE", 76, amin=(0.5, 0)),
         ]),
     ])
     return screen
@@ -583,18 +583,18 @@ def shop_screen():
         rect("Bottom", (0, 0), (1, 0), size=(16, 14), components=[image("#FFD54A")]),
         rect("Left", (0, 0), (0, 1), size=(14, 16), components=[image("#FFD54A")]),
         rect("Right", (1, 0), (1, 1), size=(14, 16), components=[image("#FFD54A")]),
-        rect("Check", (1, 1), pos=(-10, -10), size=(70, 70), components=[image("#43A047", "Circle")], children=[
-            label("Tick", "OK", 30, box=(70, 70), outline=3)]),
+        rect("Check", (1, 1), pos=(-44, -44), size=(76, 76), components=[image("#43A047", "Circle")], children=[
+            label("Tick", "OK", 36, box=(76, 76), outline=3)]),
     ])
     return canvas("CanvasCharecterShop", 12, fields, [
         # Takes the taps on the display, so they never reach the run's touch surface behind it.
         full("Blocker", [image("#00000000", raycast=True)]),
-        rect("Panel", (0, 0), (1, 0), pos=(0, 0), size=(0, 660), pivot=(0.5, 0), components=[
+        rect("Panel", (0, 0), (1, 0), pos=(0, 0), size=(0, 840), pivot=(0.5, 0), components=[
             image("#1B1433D0", raycast=True)]),
-        label("Title", "CHARACTERS", 92, pos=(0, -300), box=(1000, 150), color="#FFD54A", amin=(0.5, 1), outline=10),
-        rect("Row", (0.5, 0), pos=(0, 480), size=(850, 240), children=[shop_box(i) for i in range(5)]),
+        label("Title", "CHARACTERS", 92, pos=(0, -360), box=(1000, 150), color="#FFD54A", amin=(0.5, 1), outline=10),
+        rect("Row", (0.5, 0), pos=(0, 660), size=(850, 240), children=[shop_box(i) for i in range(5)]),
         mark,
-        full("Safe", children=[button("Exit", (0, 250), (420, 140), "#FB8C00", "BACK", 68, amin=(0.5, 0))]),
+        full("Safe", children=[button("Exit", (0, 390), (420, 140), "#FB8C00", "BACK", 68, amin=(0.5, 0))]),
     ])
 
 

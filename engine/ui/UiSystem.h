@@ -62,6 +62,9 @@ public:
         bool clipped = false;
         Vec4 clip{0, 0, 0, 0};
     };
+    // Every node the draw list takes in, in drawing order, with what it inherits (so a node under
+    // a transparent canvas group is not visited). Drawing need not be on.
+    void visitDrawn(const std::function<void(GameObject&, const NodeState&)>& visit);
 
 private:
     struct Press {

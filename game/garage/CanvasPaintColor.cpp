@@ -1,5 +1,8 @@
 #include "game/garage/CanvasPaintColor.h"
 
+#include "game/meta/CanvasFloatingCurrency.h"
+#include "game/screens/CanvasGamePlay.h"
+
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -112,7 +115,15 @@ void CanvasPaintColor::awake() {
     });
 }
 
+void CanvasPaintColor::OnCloseCanvas() {
+    if (levelTextWasShown_) CanvasFloatingCurrency::ShowLevelText(true);
+    if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) hud->EnableCarValue(true);
+}
+
 void CanvasPaintColor::OnOpenCanvas() {
+    levelTextWasShown_ = CanvasFloatingCurrency::ShowLevelText(false);
+    // The camera is close on the car: its value label would stand over the banner, as in a garage.
+    if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) hud->EnableCarValue(false);
     const AssetHolder* assets = AssetHolder::ins.get();
     auto colorOf = [assets](int type) {
         return assets && type >= 0 && type < static_cast<int>(assets->sprayColors.size()) ? assets->sprayColors[type] : rs::Vec4(1);

@@ -72,7 +72,11 @@ public:
 
     void awake() override;
     void OnOpenCanvas() override;
+    void OnCloseCanvas() override;
     void OnCLickPaint();
     void MergeColor(ColorBox& first);
     rs::Vec4 Mix() const;
+
+private:
+    bool levelTextWasShown_ = false;  // the top bar's level caption, hidden while the banner is up
 };
