@@ -71,11 +71,15 @@ def paint_screen():
     # The box's own ColorBox is its inner blob, which the screen reads as the mix.
     area = full("Blobs", children=[box] + blobs)
     fields = {"colorBoxList": [f"Blobs/Blob{i}" for i in range(BLOB_SLOTS)], "pickBox": "Blobs/Box/Mix",
-              "swipePanel": "Swipe", "paintButtonObject": "Paint", "paintButton": "Paint"}
+              "swipePanel": "Swipe", "paintButtonObject": "Paint", "paintButton": "Paint",
+              "helpObject": "Help", "noPaintObject": "NoPaint"}
     return canvas("CanvasPaintColor", 14, fields, [
         full("Swipe", components=[image("#00000000", raycast=True), comp("SwipePanel")]),
         banner("MIX YOUR PAINT", False),
         label("Help", "DRAG THE PAINT INTO THE BOX", 46, pos=(0, 400), box=(1000, 80)),
+        rect("NoPaint", pos=(0, -330), size=(940, 200), active=False, children=[
+            label("Text", "NO PAINT PICKED UP", 64, pos=(0, 40), box=(940, 90), color="#FFD54A"),
+            label("Sub", "Grab spray bottles on the road to mix a colour", 40, pos=(0, -40), box=(940, 70), bold=False)]),
         area,
         button("Paint", (0, -560), (520, 170), GOOD, "PAINT!", 80),
     ])

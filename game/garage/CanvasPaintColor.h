@@ -67,6 +67,8 @@ public:
     rs::Ref<SwipePanel> swipePanel;
     rs::Ref<rs::GameObject> paintButtonObject;
     rs::Ref<rs::Button> paintButton;
+    rs::Ref<rs::GameObject> helpObject;     // how to mix, when there are blobs to drag
+    rs::Ref<rs::GameObject> noPaintObject;  // what the screen says when no bottle was picked up
 
     static void describe(rs::FieldList<CanvasPaintColor>& f);
 
@@ -78,5 +80,8 @@ public:
     rs::Vec4 Mix() const;
 
 private:
+    void centreRow(size_t shown);
+
+    std::vector<rs::Vec2> authoredSlots_;
     bool levelTextWasShown_ = false;  // the top bar's level caption, hidden while the banner is up
 };
