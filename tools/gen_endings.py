@@ -683,7 +683,9 @@ def setting_screen():
         button("Consent", (0, -370), (560, 110), "#78909C", "PRIVACY", 52, active=False),
         button("Exit", (0, -400), (420, 140), "#FB8C00", "RESUME", 64),
     ])
-    return canvas("CanvasSetting", 50, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+    screen = canvas("CanvasSetting", 50, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+    screen["components"].append(comp("CoversOnPurpose", reason="the settings pause the game under a dimmed screen"))
+    return screen
 
 
 def rating_screen():
@@ -711,7 +713,9 @@ def rating_screen():
             label("Text", "THANK YOU!", 100, box=(800, 200), color="#43A047", outline=6)]),
         button("NoThanks", (0, -280), (420, 110), "#90A4AE", "NO THANKS", 52),
     ])
-    return canvas("CanvasRating", 60, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+    screen = canvas("CanvasRating", 60, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+    screen["components"].append(comp("CoversOnPurpose", reason="the rating prompt stands over a dimmed screen"))
+    return screen
 
 
 def main():

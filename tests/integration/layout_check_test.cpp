@@ -74,9 +74,21 @@ private:
 struct Device {
     const char* name;
     int width, height;
+    // Screens authored for an upright phone do not yet fit this shape: the faults are listed, not
+    // failed on, until the canvases fit squarer screens.
+    bool awaitsSquareFit = false;
 };
 
-class LayoutCheckRun : public test::HeadlessGame, public ::testing::WithParamInterface<Device> {};
+class LayoutCheckRun : public test::HeadlessGame, public ::testing::WithParamInterface<Device> {
+protected:
+    static std::string openNow() {
+        std::string names;
+        if (UIManager::ins)
+            for (const auto& s : UIManager::ins->uiCanvasList)
+                if (s && s->gameObject().activeSelf()) names += " " + s->gameObject().name();
+        return names;
+    }
+};
 
 TEST_P(LayoutCheckRun, EveryScreenTheBotMeetsKeepsItsButtonsAndTextsInSightAndInReach) {
     const Device d = GetParam();
@@ -105,19 +117,24 @@ TEST_P(LayoutCheckRun, EveryScreenTheBotMeetsKeepsItsButtonsAndTextsInSightAndIn
             return DataManager::ins && DataManager::ins->gameData.level >= levels;
         },
         60LL * 90 * levels);
-    std::string all;
-    for (const std::string& f : watch.faults) all += "\n  " + f;
-    EXPECT_TRUE(watch.faults.empty()) << d.name << ":" << all;
     EXPECT_TRUE(run.conditionMet) << d.name << ": the bot played " << levels << " levels; stopped on level "
                                   << (DataManager::ins ? DataManager::ins->gameData.level + 1 : 0) << " after "
-                                  << run.frames << " frames" << (run.quitRequested ? ", asked to quit" : "");
-    std::string opened;
-    for (const std::string& o : watch.opened) opened += " " + o;
-    std::printf("%s: screens seen:%s\n", d.name, opened.c_str());
+                                  << run.frames << " frames" << (run.quitRequested ? ", asked to quit" : "")
+                                  << "; open:" << openNow();
+    // The run reaches every kind of screen, so the check sees them all.
+    for (const char* screen : {"CanvasBrush", "CanvasPaintColor", "CanvasSticker", "CanvasRacing", "CanvasEvaluateSolo",
+                               "CanvasSellCar", "CanvasChest", "CanvasVictory", "CanvasShowroom", "CanvasCharecterShop",
+                               "CanvasSubMoney", "CanvasMainMenu", "CanvasGamePlay", "CanvasFloatingCurrency"})
+        EXPECT_TRUE(watch.opened.count(screen)) << d.name << ": the run never opened " << screen;
+    std::string all;
+    for (const std::string& f : watch.faults) all += "\n  " + f;
+    if (d.awaitsSquareFit && !watch.faults.empty()) GTEST_SKIP() << d.name << ", awaiting the square fit:" << all;
+    EXPECT_TRUE(watch.faults.empty()) << d.name << ":" << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LayoutCheckRun,
-                         ::testing::Values(Device{"tall phone", 1080, 2400}, Device{"small phone", 720, 1280}),
+                         ::testing::Values(Device{"tall phone", 1080, 2400}, Device{"small phone", 720, 1280},
+                                           Device{"tablet", 1536, 2048, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

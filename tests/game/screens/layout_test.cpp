@@ -7,7 +7,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/meta/CanvasFloatingCurrency.h"
+#include "game/core/CanvasInet.h"
 #include "game/screens/CanvasChest.h"
+#include "game/screens/CanvasRating.h"
+#include "game/screens/CanvasSetting.h"
 #include "tests/game/screens/ScreenFixture.h"
 
 namespace {
@@ -80,5 +83,51 @@ TEST_F(ChestLayout, TheShippedScreenPassesAndEachOldPlaceFails) {
     const auto high = check();
     EXPECT_TRUE(has(high, "covered", "CanvasChest/Title")) << "the title up under the wallet:" << list(high);
 }
+
+// The screens a run of the bot does not reach (the settings from the gear, the rating prompt of
+// the first victory, the offline notice), each over the top bar, at the phone sizes.
+struct Popup {
+    const char* name;
+    void (*open)(UIManager&);
+    int width, height;
+};
+
+class PopupLayout : public ScreenFixture, public ::testing::WithParamInterface<Popup> {
+protected:
+    void SetUp() override {
+        rs::DeviceProfile::sized(GetParam().width, GetParam().height).applyTo(e);
+        ScreenFixture::SetUp();
+        game().money = 25383119;
+    }
+};
+
+TEST_P(PopupLayout, LiesInSightAndInReach) {
+    ui->OpenUI<CanvasFloatingCurrency>();
+    GetParam().open(*ui);
+    seconds(4);  // past every delayed button
+    rs::LayoutRules rules;
+    rules.bannerHeights = localAds().bannerHeights();
+    rules.minFontPixels = 30.0f * e.system<rs::Screen>().height() / 1920.0f;
+    rules.uncheckedFromSortingOrder = rs::LocalAds::kBannerSortingOrder;
+    std::string all;
+    for (const rs::LayoutFault& f : rs::checkLayout(e.system<rs::UiSystem>(), e.system<rs::Screen>(), rules))
+        all += "\n  " + f.text();
+    EXPECT_TRUE(all.empty()) << GetParam().name << " at " << GetParam().width << "x" << GetParam().height << ":" << all;
+}
+
+constexpr void (*kSetting)(UIManager&) = [](UIManager& ui) { ui.OpenUI<CanvasSetting>(); };
+constexpr void (*kRating)(UIManager&) = [](UIManager& ui) { ui.OpenUI<CanvasRating>(); };
+constexpr void (*kInet)(UIManager&) = [](UIManager& ui) { ui.OpenUI<CanvasInet>(); };
+
+INSTANTIATE_TEST_SUITE_P(Screens, PopupLayout,
+                         ::testing::Values(Popup{"settings", kSetting, 1080, 2400}, Popup{"settings", kSetting, 720, 1280},
+                                           Popup{"settings", kSetting, 1536, 2048}, Popup{"rating", kRating, 1080, 2400},
+                                           Popup{"rating", kRating, 720, 1280}, Popup{"rating", kRating, 1536, 2048},
+                                           Popup{"offline", kInet, 1080, 2400}, Popup{"offline", kInet, 720, 1280},
+                                           Popup{"offline", kInet, 1536, 2048}),
+                         [](const auto& info) {
+                             return std::string(info.param.name) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
