@@ -248,7 +248,7 @@ def sell_screen():
         button("Normal", (0, 440), (520, 130), "#5C6BC0", "0$", 60),
     ])
     top = rect("Top", (0.5, 1), pos=(0, 0), size=(1000, 300), children=[
-        label("Text", "SELL YOUR CAR", 96, pos=(0, -330), box=(840, 150), color="#FFFFFF", outline=10)])
+        label("Text", "SELL YOUR CAR", 96, pos=(0, -390), box=(840, 150), color="#FFFFFF", outline=10)])
     sell = full("Sell", children=[top, car_value])
     buy_panel = rect("Panel", (0.5, 0), pos=(0, 620), size=(1000, 700), children=[
         label("Title", "A NEW CAR!", 110, pos=(0, 980), box=(840, 170), color="#FFD54A", outline=12),
