@@ -1,6 +1,6 @@
 #pragma once
-// Module ui: canvases, rect layout, images, texts, canvas groups, buttons, pointer events and the
-// safe area. Backends: draws through the render module's 2D list (nothing when drawing is off).
+// Module ui: canvases, rect layout, images, texts, canvas groups, buttons, pointer events, the
+// safe area and the layout check (LayoutCheck.h). Backends: draws through the render module's 2D list (nothing when drawing is off).
 // Frame stage: Input (pointer events to handlers) and PreRender (the draw list).
 #include <functional>
 #include <memory>
