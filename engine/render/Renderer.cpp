@@ -125,6 +125,7 @@ std::vector<Renderer::DrawItem> Renderer::collect(const Camera& camera) {
 void Renderer::drawCamera(Camera& camera) {
     device_->beginPass(passFor(camera));
     for (const DrawItem& item : collect(camera)) device_->drawMesh(*item.mesh, item.submesh, *item.material, item.model);
+    camera.onPostRender.raise(camera);
     markDrawn(camera.targetTexture);
 }
 

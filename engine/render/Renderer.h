@@ -82,6 +82,10 @@ public:
     void drawMeshNow(const std::shared_ptr<RenderTexture>& target, const Mesh& mesh, const Material& material,
                      const Mat4& model = Mat4(1.0f), int submesh = 0, const Mat4& view = Mat4(1.0f),
                      const Mat4& projection = Mat4(1.0f));
+    // Inside a camera's onPostRender: draws into that camera's pass, with its view and projection.
+    void drawInPass(const Mesh& mesh, const Material& material, const Mat4& model = Mat4(1.0f), int submesh = 0) {
+        device_->drawMesh(mesh, submesh, material, model);
+    }
     // Fills a render texture with one colour.
     void clear(const std::shared_ptr<RenderTexture>& target, const Vec4& color);
     bool readPixels(const RenderTexture& target, Image& out) { return device_->readPixels(&target, out); }

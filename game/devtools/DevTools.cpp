@@ -5,10 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "game/devtools/HUDFPS.h"
 #include "game/devtools/MKTCheatCanvas.h"
+#include "game/devtools/RaymarchCam.h"
 
 void registerDevtoolsComponents(rs::ComponentRegistry& r) {
     r.registerComponent<MKTCheatCanvas>("MKTCheatCanvas");
     r.registerComponent<HUDFPS>("HUDFPS");
+    r.registerComponent<RaymarchCam>("RaymarchCam");
 }
 
 void installDevtools(rs::Engine& engine, bool open) {

@@ -12,6 +12,7 @@
 #include "engine/platform/Screen.h"
 #include "game/core/AssetHolder.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameContent.h"
 #include "game/core/GrandManager.h"
 #include "game/core/UIManager.h"
 #include "game/devtools/HUDFPS.h"
@@ -19,7 +20,11 @@
 #include "game/screens/CanvasGamePlay.h"
 #include "game/services/AdsManager.h"
 
-void MKTCheatCanvas::awake() { ins = rs::Ref<MKTCheatCanvas>(this); }
+void MKTCheatCanvas::awake() {
+    ins = rs::Ref<MKTCheatCanvas>(this);
+    if (GameContent* content = engine().findSystem<GameContent>())
+        inspector = std::make_unique<rs::Inspector>(engine(), content->components());
+}
 
 void MKTCheatCanvas::onEnable() { engine().system<rs::DevUi>().addPanel(this); }
 
@@ -156,6 +161,10 @@ void MKTCheatCanvas::drawPanel() {
     if (ImGui::Button("Car value label")) ToggleCarValue();
     if (ImGui::Button(ads && ads->isMkt ? "Marketing mode: on" : "Marketing mode: off")) OnCLickAds();
     if (HUDFPS* fps = HUDFPS::ins.get()) ImGui::Checkbox("Frame rate", &fps->shown);
+    if (inspector) {
+        ImGui::SameLine();
+        ImGui::Checkbox("Inspector", &inspector->shown);
+    }
     if (ImGui::Button("Close")) OnCLickToogle();
     ImGui::End();
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/devui/DevUi.h"
+#include "engine/devui/Inspector.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/SharedTypes.h"
 
@@ -38,6 +40,7 @@ public:
     std::string inputField;          // the number typed for a jump or a car value
     rs::Ref<rs::CanvasGroup> uimanagerCG;
     float ts = 1.0f;                 // the time scale saved while the panel is open
+    std::unique_ptr<rs::Inspector> inspector;  // the scene tree and fields, opened from the panel
 
     static void describe(rs::FieldList<MKTCheatCanvas>& f) {
         f.field("cheatPanel", &MKTCheatCanvas::cheatPanel).field("inputField", &MKTCheatCanvas::inputField);

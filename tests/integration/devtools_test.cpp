@@ -10,6 +10,8 @@
 #include "game/devtools/DevTools.h"
 #include "game/devtools/HUDFPS.h"
 #include "game/devtools/MKTCheatCanvas.h"
+#include "game/devtools/RaymarchCam.h"
+#include "game/runner/CameraCon.h"
 #include "game/runner/PlayerCon.h"
 #include "game/services/AdsManager.h"
 
@@ -119,6 +121,21 @@ TEST_F(CheatPanel, FiveQuickTapsInTheTopLeftCornerOpenIt) {
     EXPECT_FALSE(cheats->cheatPanel) << "taps outside the corner are not the knock";
 }
 
+TEST_F(CheatPanel, InspectorEditsAFieldThroughItsDeclarationAndRefusesBadValues) {
+    ASSERT_NE(cheats->inspector, nullptr);
+    CameraCon* camera = CameraCon::ins.get();
+    ASSERT_NE(camera, nullptr);
+    std::string problem;
+    EXPECT_TRUE(cheats->inspector->editField(*camera, "camMoveSpeed", "3.5", problem)) << problem;
+    EXPECT_FLOAT_EQ(camera->camMoveSpeed, 3.5f);
+    struct Case { const char* text; const char* says; };
+    for (const Case c : {Case{"\"fast\"", "expected"}, Case{"3.5.1", "not JSON"}}) {
+        EXPECT_FALSE(cheats->inspector->editField(*camera, "camMoveSpeed", c.text, problem)) << c.text;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << c.text << ": " << problem;
+        EXPECT_FLOAT_EQ(camera->camMoveSpeed, 3.5f) << c.text << ": a refused value leaves the field as it was";
+    }
+}
+
 TEST(FrameRateWindow, AveragesTheRateSinceTheLastRefreshAndColoursIt) {
     struct Case { float scale; float seconds; int frames; const char* text; float r, g; };
     // Frame times and scales whose quotients are exact in binary, so the thresholds are met exactly.
@@ -134,6 +151,38 @@ TEST(FrameRateWindow, AveragesTheRateSinceTheLastRefreshAndColoursIt) {
         EXPECT_FLOAT_EQ(fps.color.y, c.g) << c.text;
         EXPECT_EQ(fps.frames, 0) << "the sums start again";
         EXPECT_EQ(fps.accum, 0.0f);
+    }
+}
+
+TEST(RaymarchCamera, QuadCornersAreTaggedBySign) {
+    struct Case { float x, y; int corner; };
+    for (const Case c : {Case{-1, 1, 0}, Case{1, 1, 1}, Case{-1, -1, 2}, Case{1, -1, 3}, Case{-0.2f, 0.4f, 0}}) {
+        EXPECT_EQ(RaymarchCam::CornerIndex({c.x, c.y, 0}), c.corner) << c.x << "," << c.y;
+    }
+    auto grid = RaymarchCam::screenGrid();
+    RaymarchCam::TagCorners(*grid);
+    EXPECT_EQ(grid->vertices.front().position.z, 0.0f) << "the first vertex is the top-left corner";
+    EXPECT_EQ(grid->vertices.back().position.z, 3.0f) << "the last vertex is the bottom-right corner";
+}
+
+// The rays the material is fed must be the ones the camera itself casts through the screen's corners.
+TEST(RaymarchCamera, FrustumCornersAreTheCamerasOwnCornerRays) {
+    rs::Engine e;
+    e.system<rs::Screen>().setSize(720, 1280);
+    rs::GameObject& o = e.createGameObject("Camera");
+    o.transform().setPosition({3, 12, -5});
+    o.transform().setEulerAngles({35, 20, 0});
+    rs::Camera& cam = o.addComponent<rs::Camera>();
+    cam.fieldOfView = 55;
+    const rs::Mat4 frustum = RaymarchCam::FrustumMatrix(cam);
+    const rs::Mat4 toWorld = o.transform().localToWorldMatrix();
+    const float w = static_cast<float>(cam.pixelWidth()), h = static_cast<float>(cam.pixelHeight());
+    const rs::Vec2 screenCorners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    for (int i = 0; i < 4; ++i) {
+        const rs::Vec3 fed = glm::normalize(rs::Vec3(toWorld * rs::Vec4(rs::Vec3(frustum[i]), 0.0f)));
+        const rs::Vec3 cast = cam.screenPointToRay(screenCorners[i]).direction;
+        EXPECT_NEAR(glm::dot(fed, cast), 1.0f, 1e-4f) << "corner " << i;
+        EXPECT_FLOAT_EQ(frustum[i].z, 1.0f) << "unit depth along the view";
     }
 }
 
