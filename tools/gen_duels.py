@@ -155,22 +155,22 @@ def evaluate_screen():
         "tryAgainButton": "Banner/Panel/Retry",
         "rowSlots": [f"Stuff/Rows/Row{i}" for i in range(ROW_SLOTS)],
     }
-    scores = rect("Scores", (0.5, 1), pos=(0, -420), size=(840, 330), children=[
+    scores = rect("Scores", (0.5, 1), pos=(0, -600), size=(840, 330), children=[
         rect("Player", pos=(-212, 0), size=(400, 330), components=[image("#2F6FE0E6", panel_sprite(), type="Sliced")],
              children=[label("Name", "YOU", 64, pos=(0, 110), box=(380, 90)),
-                       label("Percent", "0%", 150, pos=(0, -35), box=(380, 190), color="#FFD54A", outline=10)]),
+                       label("Percent", "0%", 120, pos=(0, -35), box=(380, 190), color="#FFD54A", outline=10)]),
         rect("Opponent", pos=(212, 0), size=(400, 330), components=[image("#E5483DE6", panel_sprite(), type="Sliced")],
              children=[label("Name", "RIVAL", 64, pos=(0, 110), box=(380, 90)),
-                       label("Percent", "0%", 150, pos=(0, -35), box=(380, 190), color="#FFD54A", outline=10)]),
+                       label("Percent", "0%", 120, pos=(0, -35), box=(380, 190), color="#FFD54A", outline=10)]),
         rect("Vs", pos=(0, 0), size=(120, 120), components=[image(INK, "Circle")], children=[
             label("Text", "VS", 54, box=(120, 120))]),
     ])
-    target = rect("Target", (1, 1), pos=(-165, -930), size=(300, 250), components=[
+    target = rect("Target", (1, 1), pos=(-165, -1110), size=(300, 250), components=[
         image("#FFFFFFE6", panel_sprite(), type="Sliced")], children=[
         label("Caption", "TARGET", 40, pos=(0, 90), box=(280, 50), color="#FFFFFF", outline=5),
         rect("Picture", pos=(0, -15), size=(280, 170), components=[image("#FFFFFF", "CarIcon", preserveAspect=True)]),
     ])
-    current = rect("Current", (0.5, 1), pos=(0, -680), size=(820, 120), components=[
+    current = rect("Current", (0.5, 1), pos=(0, -860), size=(820, 120), components=[
         image("#1E2A44D0", panel_sprite(), type="Sliced")], children=[
         mark("Player", (-340, 0), 96),
         label("Name", "", 72, box=(560, 110)),
@@ -184,7 +184,7 @@ def evaluate_screen():
             label("Name", "", 42, box=(340, 70), color="#1E2A44", outline=0),
             mark("Opponent", (212, 0), 60),
         ]))
-    rows = rect("Rows", (0.5, 1), pos=(-165, -770), size=(520, 640), pivot=(0.5, 1), children=slots)
+    rows = rect("Rows", (0.5, 1), pos=(-165, -950), size=(520, 640), pivot=(0.5, 1), children=slots)
     stuff = full("Stuff", [{"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": False,
                                                               "blocksRaycasts": False}}],
                  [scores, target, current, rows])
@@ -200,7 +200,8 @@ def evaluate_screen():
                         ])
     banner = rect("Banner", pos=(0, -1500), size=(840, 900), components=[
         {"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": True}}], children=[banner_panel])
-    win = rect("Win", (0.5, 0.5), pos=(0, 380), size=(840, 220), children=[
+    # High over the podium, where the scores stood: the winner's face stays in sight.
+    win = rect("Win", (0.5, 1), pos=(0, -600), size=(840, 220), children=[
         label("Text", "YOU WIN!", 150, box=(840, 220), color="#FFD54A", outline=12)])
     return canvas("CanvasEvaluateSolo", 14, fields, [stuff, banner, win])
 
@@ -209,8 +210,8 @@ def price_tag(name, pos, caption, colour):
     return rect(name, pos=pos, size=(560, 260), rotation=-4, components=[
         image(colour, panel_sprite(), type="Sliced")], children=[
         rect("Hole", pos=(-230, 0), size=(44, 44), components=[image("#FFFFFF", "Circle")]),
-        label("Caption", caption, 48, pos=(20, 70), box=(460, 70)),
-        label("Price", "0$", 120, pos=(20, -30), box=(480, 150), color="#FFD54A", outline=10),
+        label("Caption", caption, 48, pos=(20, 85), box=(460, 70)),
+        label("Price", "0$", 110, pos=(20, -40), box=(480, 150), color="#FFD54A", outline=10),
     ])
 
 
@@ -242,15 +243,15 @@ def sell_screen():
         "freeBuyButton": "Root/Buy/Panel/Free",
     }
     car_value = rect("CarValue", (0.5, 0), pos=(0, 0), size=(1000, 900), children=[
-        price_tag("Tag", (0, 760), "YOUR CAR IS WORTH", "#2F6FE0"),
-        button("Grand", (0, 480), (760, 170), "#43A047", "0$", 74, icon="Play"),
-        button("Normal", (0, 290), (520, 130), "#5C6BC0", "0$", 60),
+        price_tag("Tag", (0, 880), "YOUR CAR IS WORTH", "#2F6FE0"),
+        button("Grand", (0, 630), (760, 170), "#43A047", "0$", 74, icon="Play"),
+        button("Normal", (0, 440), (520, 130), "#5C6BC0", "0$", 60),
     ])
     top = rect("Top", (0.5, 1), pos=(0, 0), size=(1000, 300), children=[
-        label("Text", "SELL YOUR CAR", 96, pos=(0, -190), box=(840, 150), color="#FFFFFF", outline=10)])
+        label("Text", "SELL YOUR CAR", 96, pos=(0, -390), box=(840, 150), color="#FFFFFF", outline=10)])
     sell = full("Sell", children=[top, car_value])
-    buy_panel = rect("Panel", (0.5, 0), pos=(0, 500), size=(1000, 700), children=[
-        label("Title", "A NEW CAR!", 110, pos=(0, 1180), box=(840, 170), color="#FFD54A", outline=12),
+    buy_panel = rect("Panel", (0.5, 0), pos=(0, 620), size=(1000, 700), children=[
+        label("Title", "A NEW CAR!", 110, pos=(0, 980), box=(840, 170), color="#FFD54A", outline=12),
         price_tag("Tag", (0, 240), "PRICE", "#E5483D"),
         button("Free", (0, -10), (760, 170), "#43A047", "GET IT FREE", 66, icon="Play"),
         button("Normal", (0, -200), (520, 130), "#5C6BC0", "BUY", 64),

@@ -502,12 +502,13 @@ def meter():
                            pos=(-math.sin(mid) * 245, math.cos(mid) * 245), box=(160, 80)))
         lo = top
     parts.append(rect("Hub", size=(120, 120), components=[image(INK, "Circle")]))
-    parts.append(rect("Pointer", size=(40, 300), pivot=(0.5, 0.0), components=[], children=[
+    parts.append(rect("Pointer", size=(40, 300), pivot=(0.5, 0.0), components=[
+        comp("CoversOnPurpose", reason="the pointer swings over the multipliers it points at")], children=[
         rect("Needle", (0.5, 0), (0.5, 1), size=(28, 0), pivot=(0.5, 0), components=[image("#FFFFFF", panel_sprite(),
                                                                                            type="Sliced")]),
         rect("Tip", (0.5, 1), pos=(0, -10), size=(56, 56), components=[image("#E53935", "Circle")]),
     ]))
-    return rect("Meter", pos=(0, -40), size=(700, 380), children=parts)
+    return rect("Meter", pos=(0, -110), size=(700, 380), children=parts)
 
 
 def victory():
@@ -547,28 +548,29 @@ def victory():
         "getCharButton": "Character/Buttons/Unlocked/Get",
         "okayButton": "Character/Buttons/Okay",
     }
-    ads = button("Ads", (0, -300), (760, 180), "#43A047", "", extra=[])
+    ads = button("Ads", (0, -270), (760, 180), "#43A047", "", extra=[])
     ads["children"] = [
         rect("Icon", pos=(-270, 0), size=(110, 110), components=[image(sprite="Play")]),
         label("Amount", "150", 84, pos=(20, 0), box=(360, 150)),
         rect("Coin", pos=(250, 0), size=(90, 90), components=[image(sprite="Coin")]),
     ]
-    nxt = button("Next", (0, -500), (520, 130), "#5C6BC0", "", active=False)
+    nxt = button("Next", (0, -450), (520, 130), "#5C6BC0", "", active=False)
     nxt["children"] = [label("Amount", "100", 64, pos=(-30, 0), box=(300, 120)),
                        rect("Coin", pos=(120, 0), size=(70, 70), components=[image(sprite="Coin")])]
-    panel = rect("Panel", size=(960, 1240), pos=(0, -140), components=[image("#FFFFFF", panel_sprite(), type="Sliced")],
+    # Short enough that the plain-reward button clears an expanded banner on a 1920-high canvas.
+    panel = rect("Panel", size=(960, 1120), pos=(0, -130), components=[image("#FFFFFF", panel_sprite(), type="Sliced")],
                  children=[
                      rect("Head", (0.5, 1), pos=(0, -20), size=(900, 150), pivot=(0.5, 1), components=[
                          image("#FFB300", panel_sprite(), type="Sliced")], children=[
                          label("Text", "REWARD", 84, box=(880, 150))]),
-                     rect("Glow", pos=(0, 360), size=(520, 300), components=[image("#FFF59D99", "Glow")]),
-                     rect("BigCoin", pos=(-300, 360), size=(130, 130), components=[image(sprite="Coin")]),
-                     label("Reward", "+100$", 130, pos=(50, 360), box=(600, 180), color="#FFD54A", outline=10),
+                     rect("Glow", pos=(0, 300), size=(520, 300), components=[image("#FFF59D99", "Glow")]),
+                     rect("BigCoin", pos=(-300, 300), size=(130, 130), components=[image(sprite="Coin")]),
+                     label("Reward", "+100$", 130, pos=(50, 300), box=(600, 180), color="#FFD54A", outline=10),
                      meter(),
                      ads,
                      nxt,
                  ])
-    caption = rect("Caption", (0.5, 1), pos=(0, -330), size=(1000, 230), children=[
+    caption = rect("Caption", (0.5, 1), pos=(0, -400), size=(1000, 230), children=[
         label("Text", "VICTORY!", 170, box=(1000, 230), color="#FFD54A", outline=12)])
     # The screen gives both the character's silhouette before it shows them, so none is drawn for nothing.
     figure_box = rect("Figure", pos=(0, 40), size=(440, 600), children=[
@@ -580,7 +582,7 @@ def victory():
         button("Plus", (0, 0), (700, 170), "#43A047", "UNLOCK NOW", 62, icon="Play")])
     unlocked = rect("Unlocked", pos=(0, 0), size=(900, 200), active=False, children=[
         button("Get", (0, 0), (700, 170), "#FB8C00", "GET IT!", 70)])
-    buttons = rect("Buttons", pos=(0, -560), size=(900, 460), components=[
+    buttons = rect("Buttons", pos=(0, -330), size=(900, 460), components=[
         {"type": "CanvasGroup", "fields": {"alpha": 0, "interactable": False}}], children=[
         locked, unlocked,
         rect("Okay", pos=(0, -200), size=(420, 110), components=[
@@ -591,14 +593,14 @@ def victory():
     ])
     character = rect("Character", (0, 0), (1, 1), size=(0, 0), active=False, children=[
         rect("Card", pos=(0, 40), size=(900, 1100), components=[image("#FFFFFFEE", panel_sprite(), type="Sliced")]),
-        rect("TopLocked", (0.5, 1), pos=(0, -330), size=(960, 200), children=[
+        rect("TopLocked", (0.5, 1), pos=(0, -400), size=(960, 200), children=[
             label("Text", "NEW CHARACTER", 92, box=(1000, 200), color="#FFFFFF", outline=10)]),
-        rect("TopUnlocked", (0.5, 1), pos=(0, -330), size=(960, 200), active=False, children=[
+        rect("TopUnlocked", (0.5, 1), pos=(0, -400), size=(960, 200), active=False, children=[
             label("Text", "UNLOCKED!", 130, box=(960, 200), color="#FFD54A", outline=12)]),
         figure_box,
         # The unlocked character in 3D, drawn by the model stage's camera.
         rect("Model", pos=(0, 0), size=(600, 750), active=False, components=[image("#FFFFFF")]),
-        label("Percent", "0%", 120, pos=(0, 440), box=(500, 170), color="#FFC107", outline=10),
+        label("Percent", "0%", 120, pos=(0, 410), box=(500, 170), color="#FFC107", outline=10),
         buttons,
     ])
     children = [
@@ -608,7 +610,8 @@ def victory():
         caption,
         panel,
         character,
-        full("Confetti", [{"type": "UiConfetti", "fields": {"count": 70}}]),
+        full("Confetti", [{"type": "UiConfetti", "fields": {"count": 70}},
+                          comp("CoversOnPurpose", reason="confetti rains over the whole screen for a moment")]),
     ]
     return canvas("CanvasVictory", 15, fields, children)
 
@@ -616,8 +619,8 @@ def victory():
 def chest_screen():
     chests = []
     for i in range(9):
-        x, y = (i % 3 - 1) * 300, 260 - (i // 3) * 300
-        chests.append(rect(f"Chest{i}", pos=(x, y), size=(260, 260), components=[
+        x, y = (i % 3 - 1) * 280, 280 - (i // 3) * 280
+        chests.append(rect(f"Chest{i}", pos=(x, y), size=(240, 240), components=[
             {"type": "MiniChest", "fields": {"chestRect": f"Grid/Chest{i}", "chestImage": f"Grid/Chest{i}/Picture",
                                               "chestBgImage": f"Grid/Chest{i}/Back", "moneyText": f"Grid/Chest{i}/Money"}},
             image("#00000000", raycast=True),
@@ -636,14 +639,14 @@ def chest_screen():
         "noThanksButton": "NoThanks",
         "adsButton": "MoreKeys",
     }
-    more = button("MoreKeys", (0, -560), (700, 170), "#43A047", "+3 KEYS", 70, icon="Play")
+    more = button("MoreKeys", (0, -420), (700, 170), "#43A047", "+3 KEYS", 70, icon="Play")
     return canvas("CanvasChest", 16, fields, [
         full("Dim", [image("#0B1024D8", raycast=True)]),
-        label("Title", "OPEN THE CHESTS!", 88, pos=(0, 720), box=(1040, 200), color="#FFD54A", outline=10),
-        label("Hint", "One key opens one chest", 54, pos=(0, 570), box=(1000, 110), bold=False),
-        rect("Grid", pos=(0, 0), size=(900, 900), children=chests),
+        label("Title", "OPEN THE CHESTS!", 88, pos=(0, 640), box=(1040, 200), color="#FFD54A", outline=10),
+        label("Hint", "One key opens one chest", 54, pos=(0, 530), box=(1000, 110), bold=False),
+        rect("Grid", pos=(0, 60), size=(900, 860), children=chests),
         more,
-        button("NoThanks", (0, -760), (420, 110), "#90A4AE", "NO THANKS", 52, active=False),
+        button("NoThanks", (0, -590), (420, 110), "#90A4AE", "NO THANKS", 52, active=False),
     ])
 
 
@@ -654,14 +657,14 @@ def setting_screen():
         y = 240 - i * 220
         rows.append(rect(name, pos=(0, y), size=(760, 180), children=[
             label("Name", name.upper(), 70, pos=(-130, 0), box=(420, 160), color=INK, outline=0),
+            # The switch's face is its state: green when on, grey when off, with the matching icon.
             rect("Switch", pos=(230, 0), size=(200, 150), components=[
-                image("#43A047", panel_sprite(), raycast=True, type="Sliced"),
+                image("#00000000", raycast=True),
                 {"type": "Button", "fields": {"pressedScale": 1.1}}], children=[
+                rect("On", (0, 0), (1, 1), size=(0, 0), components=[image("#43A047", panel_sprite(), type="Sliced")]),
+                rect("Off", (0, 0), (1, 1), size=(0, 0), active=False, components=[
+                    image("#9AA4AE", panel_sprite(), type="Sliced")]),
                 rect("Icon", size=(110, 110), components=[image(sprite=on)]),
-                rect("On", (0.5, 0), pos=(0, -24), size=(120, 30), components=[image("#FFFFFF", panel_sprite(),
-                                                                                  type="Sliced")]),
-                rect("Off", (0.5, 0), pos=(0, -24), size=(120, 30), active=False, components=[
-                    image("#E53935", panel_sprite(), type="Sliced")]),
             ]),
         ]))
     fields = {"canvasGroup": "Panel", "exitButtonRect": "Panel/Exit", "exitButton": "Panel/Exit",
@@ -680,7 +683,9 @@ def setting_screen():
         button("Consent", (0, -370), (560, 110), "#78909C", "PRIVACY", 52, active=False),
         button("Exit", (0, -400), (420, 140), "#FB8C00", "RESUME", 64),
     ])
-    return canvas("CanvasSetting", 50, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+    screen = canvas("CanvasSetting", 50, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+    screen["components"].append(comp("CoversOnPurpose", reason="the settings pause the game under a dimmed screen"))
+    return screen
 
 
 def rating_screen():
@@ -708,7 +713,9 @@ def rating_screen():
             label("Text", "THANK YOU!", 100, box=(800, 200), color="#43A047", outline=6)]),
         button("NoThanks", (0, -280), (420, 110), "#90A4AE", "NO THANKS", 52),
     ])
-    return canvas("CanvasRating", 60, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+    screen = canvas("CanvasRating", 60, fields, [full("Dim", [image("#0B1024C0", raycast=True)]), panel])
+    screen["components"].append(comp("CoversOnPurpose", reason="the rating prompt stands over a dimmed screen"))
+    return screen
 
 
 def main():

@@ -30,7 +30,7 @@ def banner(title, with_bar):
             image(BAR_BACK, panel_sprite(), type="Sliced")], children=[
             rect("Bar", amin=(0, 0), amax=(1, 1), size=(-16, -16), components=[
                 image(BAR_FILL, type="Filled", fillMethod="Horizontal", fillAmount=0.0)])]))
-    return rect("Banner", amin=(0.5, 1), pos=(0, -300), size=(1000, 260 if with_bar else 200),
+    return rect("Banner", amin=(0.5, 1), pos=(0, -360), size=(1000, 260 if with_bar else 200),
                 components=[image(BANNER, panel_sprite(), type="Sliced")], children=children)
 
 
@@ -38,7 +38,7 @@ def brush_screen():
     hand = rect("Hand", pos=(0, -420), size=(420, 260), active=False, children=[
         rect("Finger", pos=(0, 40), size=(120, 120), components=[image("#FFFFFFE0", {"image": "Circle"})]),
         label("Hint", "SWIPE TO SCRUB", 56, pos=(0, -80), box=(700, 100))])
-    fields = {"progImage": "Banner/BarBack/Bar", "bannerRect": "Banner", "rootPos": [0, 300], "tarPos": [0, -300],
+    fields = {"progImage": "Banner/BarBack/Bar", "bannerRect": "Banner", "rootPos": [0, 360], "tarPos": [0, -360],
               "handObject": "Hand", "brushWidth": 64.0, "brudhHeight": 64.0, "maxPix": 0}
     return canvas("CanvasBrush", 14, fields, [
         full("Surface", components=[image("#00000000", raycast=True), comp("BrushSurface")]),
@@ -71,11 +71,15 @@ def paint_screen():
     # The box's own ColorBox is its inner blob, which the screen reads as the mix.
     area = full("Blobs", children=[box] + blobs)
     fields = {"colorBoxList": [f"Blobs/Blob{i}" for i in range(BLOB_SLOTS)], "pickBox": "Blobs/Box/Mix",
-              "swipePanel": "Swipe", "paintButtonObject": "Paint", "paintButton": "Paint"}
+              "swipePanel": "Swipe", "paintButtonObject": "Paint", "paintButton": "Paint",
+              "helpObject": "Help", "noPaintObject": "NoPaint"}
     return canvas("CanvasPaintColor", 14, fields, [
         full("Swipe", components=[image("#00000000", raycast=True), comp("SwipePanel")]),
         banner("MIX YOUR PAINT", False),
         label("Help", "DRAG THE PAINT INTO THE BOX", 46, pos=(0, 400), box=(1000, 80)),
+        rect("NoPaint", pos=(0, -330), size=(940, 200), active=False, children=[
+            label("Text", "NO PAINT PICKED UP", 64, pos=(0, 40), box=(940, 90), color="#FFD54A"),
+            label("Sub", "Grab spray bottles on the road to mix a colour", 40, pos=(0, -40), box=(940, 70), bold=False)]),
         area,
         button("Paint", (0, -560), (520, 170), GOOD, "PAINT!", 80),
     ])
@@ -107,7 +111,7 @@ def sticker_screen():
                   children=[mark] + choices + [
                       button("Done", (0, -220), (440, 140), GOOD, "DONE", 72),
                       label("NotEnough", "NOT ENOUGH MONEY!", 54, pos=(0, 290), box=(900, 90), color="#FF6B5B")])
-    fields = {"bannerRect": "Banner", "bottomRect": "Bottom", "rootPos": [0, 300], "tarPos": [0, -300],
+    fields = {"bannerRect": "Banner", "bottomRect": "Bottom", "rootPos": [0, 360], "tarPos": [0, -360],
               "bottomRootPos": [0, -700], "bottomTarPos": [0, 760],
               "moneyButtonObject": "Bottom/Money/Price", "adsButtonObject": "Bottom/Ads/Price",
               "markRect": "Bottom/Mark", "buttonRect": ["Bottom/None", "Bottom/Money", "Bottom/Ads"],

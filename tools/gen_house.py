@@ -356,6 +356,24 @@ ITEMS = [
 ROW_Z = [1.5, 5.5, 9.5, 13.5, 17.5, 21.5]
 
 
+# What a locked item shows: a faint glassy copy of the furniture it becomes, standing where it will.
+GHOST = "#DDEBFF66"
+
+
+def ghost(nodes):
+    """The model's pieces, each drawn in the faint preview colour."""
+    out = []
+    for n in nodes:
+        g = dict(n)
+        if "components" in n:
+            g["components"] = [dict(c, fields=dict(c["fields"], color=GHOST, shader="Transparent"))
+                               if c["type"] == "ShapeRenderer" else c for c in n["components"]]
+        if "children" in n:
+            g["children"] = ghost(n["children"])
+        out.append(g)
+    return out
+
+
 def decor_item(index, kind, model, price, col, row, on_wall):
     x, z = COLS[col], ROW_Z[row]
     base = f"Room/Items/{kind}"
@@ -367,16 +385,19 @@ def decor_item(index, kind, model, price, col, row, on_wall):
         model_pos, model_rot = (0, 0, 0), None
     if kind in ("Carpet", "CircleCarpet", "Pool"):
         model_pos = (0, 0, 0)
-    circle = node("Circle", (0, 0, 0), [comp("DecorTrigger", decorItem=base, radius=1.1)], children=[
-        part("Ring", "Plane", (2.5, 0, 2.5), "#FFFFFFE6", (0, 0.03, 0), shader="Arc", segments=1),
-        node("Price", (0, 0.6, -0.1), [comp("BlockText", text=f"{price}$", height=0.62, color="#FFFFFF",
-                                              outlineColor="#3E2A1E")], rot=(46, 0, 0)),
+    # A small ring on the floor in front of the preview, its price lying just ahead of it.
+    ring_z = -0.9 if kind not in ("Carpet", "CircleCarpet", "Pool") else 0.0
+    circle = node("Circle", (0, 0, 0), [comp("DecorTrigger", decorItem=base, radius=0.9)], children=[
+        part("Ring", "Plane", (1.5, 0, 1.5), "#FFFFFFE6", (0, 0.03, 0), shader="Arc", segments=1),
+        node("Price", (0, 0.04, -0.98), [comp("BlockText", text=f"{price}$", height=0.34, color="#FFFFFF",
+                                                outlineColor="#3E2A1E")], rot=(80, 0, 0)),
     ])
+    preview = node("Preview", (model_pos[0], model_pos[1], model_pos[2] - ring_z), rot=model_rot, children=ghost(model()))
     return node(kind, (x, 0, z), [comp("DecorItem", decorType=kind, requireMoney=price, circleRend=f"{base}/Tag/Circle/Ring",
                                        circleObject=f"{base}/Tag/Circle", decorTagTrans=f"{base}/Tag",
                                        decorModelTrans=f"{base}/Model", moneyText=f"{base}/Tag/Circle/Price",
                                        popEffect=f"{base}/Burst")],
-                children=[node("Tag", children=[circle]),
+                children=[node("Tag", (0, 0, ring_z), children=[circle, preview]),
                           node("Burst", (0, 0.6, 0), [comp("EffectParticles", duration=0.2, startLifetime=0.9, startSpeed=5.5,
                                                             speedRandomness=0.5, startSize=0.32, endSizeScale=0.2,
                                                             startColor="#FFE066FF", endColor="#FF8A6500", spreadAngle=70,
@@ -455,8 +476,10 @@ def house():
     room = node("Room", children=[room_shell(), bounds, cars, items, human, camera], active=False)
     return node("House", (0, -100, 0), [comp("DecorManager", roomObject="Room", decorList=[f"Room/Items/{it[0]}" for it in ITEMS],
                                              decorCamObject="Room/DecorCam", cam="Room/DecorCam", moneyRushSecond=2.0,
-                                             camPositionMinMax=[-2.4, 2.4], camPosRefMinMax=[-6, 6],
-                                             camPosZAxisMinMax=[start[2] + cam_back, 15.5], zAxisOffset=cam_back,
+                                             # Wide enough that the character stays in sight at the walls.
+                                             camPositionMinMax=[-4.4, 4.4], camPosRefMinMax=[-ROOM_X, ROOM_X],
+                                             camPosZAxisMinMax=[ROOM_Z0 + cam_back, ROOM_Z1 + cam_back - 2],
+                                             zAxisOffset=cam_back,
                                              humanRootTrans="Room/Human", humanModelTrans="Room/Human/Model",
                                              humanMoveSpeed=6.32, carList=[f"Room/Cars/Stand{i}" for i in range(7)],
                                              roomAmbient="#7E6E62")],
@@ -509,7 +532,7 @@ def showroom_screen():
                     children=[rect("Visual", (0, 0), (1, 1), size=(0, 0), children=[
                         rect("Ring", (0.5, 0.5), pos=(0, 0), size=(340, 340), components=[image("#FFFFFF55", "Circle")], children=[
                             rect("Knob", pos=(0, 0), size=(150, 150), components=[image("#FFFFFFDD", "Circle")])])])])
-    hint = rect("Tut", (0.5, 0), pos=(0, 700), size=(900, 400), children=[
+    hint = rect("Tut", (0.5, 0), pos=(0, 760), size=(900, 400), children=[
         label("Text", "DRAG TO WALK", 78, pos=(0, 120), box=(900, 140)),
         label("Sub", "Stand in a circle to buy", 52, pos=(0, 30), box=(900, 100), bold=False),
         rect("Hand", pos=(40, -120), size=(170, 170), components=[image(sprite="Hand")]),
@@ -528,12 +551,12 @@ def showroom_screen():
             comp("DecorAdsObject", rect="AdsLayer/Ads", canvasRect="AdsLayer", adsButtonTrans="AdsLayer/Ads/Button",
                  adsButton="AdsLayer/Ads/Button")], children=[ads]),
         full("SafeTop", children=[
-            rect("Title", (0.5, 1), pos=(0, -215), size=(620, 110), components=[
+            rect("Title", (0.5, 1), pos=(0, -290), size=(620, 110), components=[
                 image("#3E2A1ECC", panel_sprite(), type="Sliced")], children=[
                 label("Text", "MY HOUSE", 66, box=(600, 110), color="#FFD54A", outline=8)])]),
         full("Safe", children=[
             hint,
-            button("Done", (0, 270), (460, 160), "#FB8C00", "DONE", 76, amin=(0.5, 0)),
+            button("Done", (0, 400), (460, 160), "#FB8C00", "DONE", 76, amin=(0.5, 0)),
         ]),
     ])
     return screen
@@ -583,18 +606,18 @@ def shop_screen():
         rect("Bottom", (0, 0), (1, 0), size=(16, 14), components=[image("#FFD54A")]),
         rect("Left", (0, 0), (0, 1), size=(14, 16), components=[image("#FFD54A")]),
         rect("Right", (1, 0), (1, 1), size=(14, 16), components=[image("#FFD54A")]),
-        rect("Check", (1, 1), pos=(-10, -10), size=(70, 70), components=[image("#43A047", "Circle")], children=[
-            label("Tick", "OK", 30, box=(70, 70), outline=3)]),
+        rect("Check", (1, 1), pos=(-44, -44), size=(76, 76), components=[image("#43A047", "Circle")], children=[
+            label("Tick", "OK", 36, box=(76, 76), outline=3)]),
     ])
     return canvas("CanvasCharecterShop", 12, fields, [
         # Takes the taps on the display, so they never reach the run's touch surface behind it.
         full("Blocker", [image("#00000000", raycast=True)]),
-        rect("Panel", (0, 0), (1, 0), pos=(0, 0), size=(0, 660), pivot=(0.5, 0), components=[
+        rect("Panel", (0, 0), (1, 0), pos=(0, 0), size=(0, 840), pivot=(0.5, 0), components=[
             image("#1B1433D0", raycast=True)]),
-        label("Title", "CHARACTERS", 92, pos=(0, -300), box=(1000, 150), color="#FFD54A", amin=(0.5, 1), outline=10),
-        rect("Row", (0.5, 0), pos=(0, 480), size=(850, 240), children=[shop_box(i) for i in range(5)]),
+        label("Title", "CHARACTERS", 92, pos=(0, -360), box=(1000, 150), color="#FFD54A", amin=(0.5, 1), outline=10),
+        rect("Row", (0.5, 0), pos=(0, 660), size=(850, 240), children=[shop_box(i) for i in range(5)]),
         mark,
-        full("Safe", children=[button("Exit", (0, 250), (420, 140), "#FB8C00", "BACK", 68, amin=(0.5, 0))]),
+        full("Safe", children=[button("Exit", (0, 390), (420, 140), "#FB8C00", "BACK", 68, amin=(0.5, 0))]),
     ])
 
 

@@ -17,7 +17,7 @@ import sys
 from pathlib import Path
 
 from gen_endings import INK, canvas, full, image, label, panel_sprite, rect
-from template_json import r
+from template_json import comp, r
 
 NEEDLE_REST, NEEDLE_FULL = 315.0, 45.0
 NEEDLE_RESET = 250.0
@@ -68,17 +68,18 @@ def gauge():
         if major:
             parts.append(label(f"Rev{k}", str(k), 46, pos=(dx * (RIM - 62), dy * (RIM - 62)), box=(90, 70), outline=0))
     parts += [
-        label("Rpm", "x1000 rpm", 28, pos=(0, 105), box=(300, 50), color="#B0BEC5", outline=0, bold=False),
-        label("GearLabel", "GEAR", 32, pos=(0, -84), box=(200, 50), color="#B0BEC5", outline=0),
-        label("Gear", "1", 100, pos=(0, -150), box=(200, 130), color="#FFD54A", outline=8),
-        # The needle hangs down from the centre; the gauge turns it.
-        rect("Needle", size=(0, 0), rotation=NEEDLE_REST, children=[
+        label("Rpm", "x1000 rpm", 34, pos=(0, 70), box=(300, 50), color="#B0BEC5", outline=0, bold=False),
+        label("GearLabel", "GEAR", 36, pos=(0, -70), box=(200, 50), color="#B0BEC5", outline=0),
+        label("Gear", "1", 100, pos=(0, -160), box=(200, 130), color="#FFD54A", outline=8),
+        # The needle hangs down from the centre; the gauge turns it over the numbers.
+        rect("Needle", size=(0, 0), rotation=NEEDLE_REST, components=[
+            comp("CoversOnPurpose", reason="the needle sweeps over the dial's numbers")], children=[
             rect("Bar", pivot=(0.5, 1), size=(18, RIM + 10), components=[image("#FF5252", panel_sprite(), type="Sliced")]),
         ]),
         rect("Hub", size=(70, 70), components=[image("#F4F6FA", "Circle")]),
         rect("HubDot", size=(30, 30), components=[image(INK, "Circle")]),
     ]
-    return rect("Gauge", (0.5, 0), pos=(-225, 500), size=(DIAL, DIAL), children=parts)
+    return rect("Gauge", (0.5, 0), pos=(-225, 540), size=(DIAL, DIAL), children=parts)
 
 
 def progress():
@@ -106,7 +107,7 @@ def progress():
 
 
 def shift_button():
-    return rect("Shift", (0.5, 0), pos=(295, 470), size=(360, 360), components=[
+    return rect("Shift", (0.5, 0), pos=(295, 520), size=(360, 360), components=[
         image("#00000000", "Circle", raycast=True),
         {"type": "Button", "fields": {"pressedScale": 1.14}}], children=[
         rect("Ring", size=(360, 360), components=[image("#FFFFFF", "Circle")]),
@@ -157,7 +158,8 @@ def racing_screen():
     ])
     count = rect("CountDown", pos=(0, 120), size=(700, 460), active=False, components=[
         {"type": "Text", "fields": {"text": "3", "fontSize": 380, "bold": True, "color": "#FFFFFF",
-                                    "outlineColor": INK, "outlineWidth": 16, "raycastTarget": False}}])
+                                    "outlineColor": INK, "outlineWidth": 16, "raycastTarget": False}},
+        comp("CoversOnPurpose", reason="the count-down fills the screen before the start")])
     speed = rect("Speed", (0.5, 1), pos=(0, -690), size=(600, 170), children=[
         rect("Back", size=(460, 150), components=[image("#1E2A44C0", panel_sprite(), type="Sliced")]),
         label("Value", "0/mph", 110, box=(600, 160), color="#FFFFFF", outline=10),
@@ -168,7 +170,7 @@ def racing_screen():
         label("Name", "RIVAL", 34, pos=(0, 32), box=(240, 50), outline=4),
         label("Distance", "0 M", 62, pos=(0, -18), box=(240, 80), outline=6),
     ])
-    tutorial = rect("Tutorial", (0.5, 0), pos=(295, 470), size=(600, 700), active=False, children=[
+    tutorial = rect("Tutorial", (0.5, 0), pos=(295, 520), size=(600, 700), active=False, children=[
         label("Text", "TAP NOW!", 96, pos=(-170, 300), box=(560, 130), color="#FFD54A", outline=10),
         rect("Hand", pos=(60, -90), size=(200, 200), rotation=20, components=[image("#FFFFFF", "Hand")]),
     ])
@@ -178,8 +180,9 @@ def racing_screen():
         gauge(),
         shift_button(),
         rival,
-        label("Perfect", "PERFECT!", 140, pos=(0, 110), box=(1000, 200), color="#2EE86A", outline=12),
-        label("Good", "GOOD!", 130, pos=(0, 110), box=(900, 200), color="#FFD54A", outline=12),
+        # Big and clear of the car: in the band between the car and the gauge.
+        label("Perfect", "PERFECT!", 170, pos=(0, 860), box=(1040, 230), color="#2EE86A", outline=14, amin=(0.5, 0)),
+        label("Good", "GOOD!", 170, pos=(0, 860), box=(1040, 230), color="#FFD54A", outline=14, amin=(0.5, 0)),
         tutorial,
     ])
     for word in hud["children"][5:7]:  # the pop-up words start shrunk away

@@ -4,8 +4,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CoversOnPurpose.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shapes.h"
@@ -186,6 +188,7 @@ void LocalAds::buildCard(Format format) {
     Engine& e = engine_;
     GameObject& root = overlay("TestAdCard", kCardSortingOrder);
     root.addComponent<TestAdCard>(*this);
+    root.addComponent<CoversOnPurpose>().reason = "a full-screen ad hides the game until it is closed";
     const Sprite rounded = roundedSprite(panelImage_, kPanelRadius);
     const Sprite round{&circleImage_, {0, 0, 0, 0}, {0, 0, 0, 0}};
 
@@ -273,6 +276,14 @@ void LocalAds::collapseBanner() {
     if (RectTransform* strip = bannerStrip_.get()) strip->sizeDelta = {0, kBannerHeight};
     if (Text* text = bannerText_.get()) text->text = "Test banner";
     services_.eventLog().write({{"ad", "collapse"}, {"format", "banner"}, {"placement", "collapsible"}});
+}
+
+std::vector<float> LocalAds::bannerHeights() const {
+    const Screen& screen = engine_.system<Screen>();
+    const Canvas defaults;
+    const float s = Canvas::scaleFactorFor(Vec2(screen.width(), screen.height()), defaults.referenceResolution,
+                                           defaults.matchWidthOrHeight);
+    return {kBannerHeight * s, kExpandedBannerHeight * s};
 }
 
 std::optional<Vec4> LocalAds::collapseButtonRect() const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -83,6 +84,9 @@ public:
     std::optional<Vec4> collapseButtonRect() const;
     void collapseBanner();
     bool mrecShown() const { return static_cast<bool>(mrec_); }
+    // The banner's height in device pixels, plain and expanded: the strip at the bottom that no
+    // button of the game may sit in, shown or not.
+    std::vector<float> bannerHeights() const;
 
     // Called by the card: a frame of real time went by; the close button was tapped.
     void tick(double unscaledDelta);

@@ -15,18 +15,20 @@ const Canvas& Canvas::rootCanvas() const {
     return *root;
 }
 
+float Canvas::scaleFactorFor(Vec2 screen, Vec2 reference, float matchWidthOrHeight) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    // Blending in log space keeps the factor symmetric: a screen twice as wide and half as high
+    // as the reference gives 1 at an even match.
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    const float match = glm::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
 float Canvas::scaleFactor() const {
     const Canvas& root = rootCanvas();
     const Screen& screen = engine().system<Screen>();
-    if (root.referenceResolution.x <= 0 || root.referenceResolution.y <= 0 || screen.width() <= 0 ||
-        screen.height() <= 0)
-        return 1.0f;
-    // Blending in log space keeps the factor symmetric: a screen twice as wide and half as high
-    // as the reference gives 1 at an even match.
-    const float logWidth = std::log2(screen.width() / root.referenceResolution.x);
-    const float logHeight = std::log2(screen.height() / root.referenceResolution.y);
-    const float match = glm::clamp(root.matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    return scaleFactorFor(Vec2(screen.width(), screen.height()), root.referenceResolution, root.matchWidthOrHeight);
 }
 
 Vec2 Canvas::size() const {

@@ -23,6 +23,7 @@ public:
 
     // Device pixels per canvas unit (a nested canvas uses its root canvas's factor).
     float scaleFactor() const;
+    static float scaleFactorFor(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
     // Size of the root canvas in canvas units: the device size divided by the scale factor.
     Vec2 size() const;
     // The outermost canvas above (or at) this one.

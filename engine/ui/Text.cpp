@@ -162,6 +162,67 @@ void Text::populate(GraphicDraw& draw) {
     draw.rect(snapped, snapped + size, {0, 0, 1, 1}, {1, 1, 1, 1}, &raster_);
 }
 
+Text::Fit Text::fit(Fonts& fonts, float s, Vec2 rectPixels) const {
+    Fit out;
+    out.fontSize = fontSize;
+    if (text.empty()) return out;
+    const int maxWidth = static_cast<int>(rectPixels.x);
+    auto pixelsFor = [s](float size) { return std::max(1, static_cast<int>(std::lround(size * s))); };
+    TTF_Font* font = fonts.face(bold, pixelsFor(fontSize));
+    if (!font) return out;
+    Block block = measure(font, text, wordWrap, maxWidth);
+    if (bestFit && (block.width > rectPixels.x || block.height > rectPixels.y)) {
+        // The largest whole size that fits; the smallest allowed one when none does.
+        int lo = static_cast<int>(std::ceil(std::max(1.0f, minFontSize)));
+        int hi = static_cast<int>(std::floor(fontSize));
+        int best = lo;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            font = fonts.face(bold, pixelsFor(static_cast<float>(mid)));
+            if (!font) return out;
+            const Block b = measure(font, text, wordWrap, maxWidth);
+            if (b.width <= rectPixels.x && b.height <= rectPixels.y) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        out.fontSize = static_cast<float>(best);
+        font = fonts.face(bold, pixelsFor(out.fontSize));
+        if (!font) return out;
+        block = measure(font, text, wordWrap, maxWidth);
+    }
+    out.pixels = Vec2(block.width, block.height);
+    return out;
+}
+
+Text::Ink Text::ink(Fonts& fonts, const RectLayout& layout, float s) {
+    const Vec2 rectPixels = glm::round(layout.size() * s);
+    Key key = currentKey(s, rectPixels);
+    if (!hasInkKey_ || !(key == inkKey_)) {
+        inkFit_ = fit(fonts, s, rectPixels);
+        inkKey_ = std::move(key);
+        hasInkKey_ = true;
+    }
+    Ink out;
+    out.fontSize = inkFit_.fontSize;
+    const Vec2 size = inkFit_.pixels / s;
+    const Vec2 min = layout.min, max = layout.max;
+    switch (column(alignment)) {
+        case 0: out.min.x = min.x; break;
+        case 1: out.min.x = (min.x + max.x - size.x) * 0.5f; break;
+        default: out.min.x = max.x - size.x; break;
+    }
+    switch (row(alignment)) {
+        case 0: out.min.y = max.y - size.y; break;
+        case 1: out.min.y = (min.y + max.y - size.y) * 0.5f; break;
+        default: out.min.y = min.y; break;
+    }
+    out.max = out.min + size;
+    return out;
+}
+
 void Text::rasterise(Fonts& fonts, float s, Vec2 rectPixels) {
     const uint64_t version = ++g_rasterVersion;
     raster_ = Image();
@@ -172,32 +233,11 @@ void Text::rasterise(Fonts& fonts, float s, Vec2 rectPixels) {
 
     const int maxWidth = static_cast<int>(rectPixels.x);
     auto pixelsFor = [s](float size) { return std::max(1, static_cast<int>(std::lround(size * s))); };
-    TTF_Font* font = fonts.face(bold, pixelsFor(fontSize));
+    const Fit fitted = fit(fonts, s, rectPixels);
+    usedFontSize_ = fitted.fontSize;
+    TTF_Font* font = fonts.face(bold, pixelsFor(usedFontSize_));
     if (!font) return;
-    Block block = measure(font, text, wordWrap, maxWidth);
-
-    if (bestFit && (block.width > rectPixels.x || block.height > rectPixels.y)) {
-        // The largest whole size that fits; the smallest allowed one when none does.
-        int lo = static_cast<int>(std::ceil(std::max(1.0f, minFontSize)));
-        int hi = static_cast<int>(std::floor(fontSize));
-        int best = lo;
-        while (lo <= hi) {
-            const int mid = (lo + hi) / 2;
-            font = fonts.face(bold, pixelsFor(static_cast<float>(mid)));
-            if (!font) return;
-            const Block b = measure(font, text, wordWrap, maxWidth);
-            if (b.width <= rectPixels.x && b.height <= rectPixels.y) {
-                best = mid;
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
-            }
-        }
-        usedFontSize_ = static_cast<float>(best);
-        font = fonts.face(bold, pixelsFor(usedFontSize_));
-        if (!font) return;
-        block = measure(font, text, wordWrap, maxWidth);
-    }
+    const Block block = measure(font, text, wordWrap, maxWidth);
     if (block.width <= 0) return;
 
     const int o = outlinePixels_;

@@ -45,6 +45,16 @@ public:
     // Font size in canvas units the last raster used (smaller than fontSize after best fit).
     float usedFontSize() const { return usedFontSize_; }
 
+    // Where the glyphs fall in a rect of this layout (local space, outline not included) and the
+    // font size best fit leaves, in canvas units; measured without drawing, kept until the text
+    // or its rect changes.
+    struct Ink {
+        Vec2 min{0, 0};
+        Vec2 max{0, 0};
+        float fontSize = 0.0f;
+    };
+    Ink ink(Fonts& fonts, const RectLayout& layout, float scaleFactor);
+
 private:
     struct Key {
         std::string text;
@@ -55,7 +65,12 @@ private:
         Vec2 rectPixels;
         bool operator==(const Key&) const = default;
     };
+    struct Fit {
+        Vec2 pixels{0, 0};  // the block of lines
+        float fontSize = 0.0f;
+    };
     Key currentKey(float scaleFactor, Vec2 rectPixels) const;
+    Fit fit(Fonts& fonts, float scaleFactor, Vec2 rectPixels) const;
     void rasterise(Fonts& fonts, float scaleFactor, Vec2 rectPixels);
 
     Image raster_;
@@ -63,6 +78,9 @@ private:
     bool hasKey_ = false;
     float usedFontSize_ = 0.0f;
     int outlinePixels_ = 0;
+    Key inkKey_{};
+    bool hasInkKey_ = false;
+    Fit inkFit_{};
 };
 
 }  // namespace rs

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CoversOnPurpose.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -42,6 +43,8 @@ void CanvasGroup::describe(FieldList<CanvasGroup>& f) {
         .field("interactable", &CanvasGroup::interactable)
         .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }
+
+void CoversOnPurpose::describe(FieldList<CoversOnPurpose>& f) { f.field("reason", &CoversOnPurpose::reason); }
 
 void Mask::describe(FieldList<Mask>& f) { f.field("showMaskGraphic", &Mask::showMaskGraphic); }
 

@@ -184,6 +184,15 @@ void UiSystem::buildDrawList() {
         });
 }
 
+void UiSystem::visitDrawn(const std::function<void(GameObject&, const NodeState&)>& visit) {
+    for (Canvas* canvas : canvasesInDrawOrder())
+        walkCanvas(*canvas, [&](GameObject& node, const NodeState& s) {
+            if (s.alpha <= 0.0f) return false;
+            visit(node, s);
+            return true;
+        });
+}
+
 GameObject* UiSystem::raycast(Vec2 screenPoint) {
     GameObject* top = nullptr;
     // Later in drawing order is on top, so the last hit wins.

@@ -1,6 +1,6 @@
 #pragma once
-// Module ui: canvases, rect layout, images, texts, canvas groups, buttons, pointer events and the
-// safe area. Backends: draws through the render module's 2D list (nothing when drawing is off).
+// Module ui: canvases, rect layout, images, texts, canvas groups, buttons, pointer events, the
+// safe area and the layout check (LayoutCheck.h). Backends: draws through the render module's 2D list (nothing when drawing is off).
 // Frame stage: Input (pointer events to handlers) and PreRender (the draw list).
 #include <functional>
 #include <memory>
@@ -62,6 +62,9 @@ public:
         bool clipped = false;
         Vec4 clip{0, 0, 0, 0};
     };
+    // Every node the draw list takes in, in drawing order, with what it inherits (so a node under
+    // a transparent canvas group is not visited). Drawing need not be on.
+    void visitDrawn(const std::function<void(GameObject&, const NodeState&)>& visit);
 
 private:
     struct Press {

@@ -4,6 +4,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/StaticBatch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CoversOnPurpose.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
@@ -46,6 +47,7 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     r.registerComponent<rs::CanvasGroup>("CanvasGroup");
     r.registerComponent<rs::Mask>("Mask");
     r.registerComponent<rs::Button>("Button");
+    r.registerComponent<rs::CoversOnPurpose>("CoversOnPurpose");
     // Drawing
     r.registerComponent<rs::Camera>("Camera");
     r.registerComponent<rs::Light>("Light");

@@ -1,5 +1,7 @@
 #include "game/garage/CanvasBrush.h"
 
+#include "game/meta/CanvasFloatingCurrency.h"
+
 #include <cmath>
 #include <limits>
 
@@ -64,6 +66,7 @@ void CanvasBrush::awake() {
 void CanvasBrush::onDestroy() { checkPix = {}; }
 
 void CanvasBrush::OnOpenCanvas() {
+    levelTextWasShown_ = CanvasFloatingCurrency::ShowLevelText(false);
     isCheck = true;
     request_.reset();
     isFinishing = false;
@@ -146,6 +149,7 @@ void CanvasBrush::Close() {
 }
 
 void CanvasBrush::OnCloseCanvas() {
+    if (levelTextWasShown_) CanvasFloatingCurrency::ShowLevelText(true);
     cardTween_ = scaleBrushCard(engine().system<rs::TweenManager>(), 1.0f, kCardSeconds);
     dirtMask.reset();
     request_.reset();

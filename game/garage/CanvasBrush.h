@@ -101,6 +101,7 @@ private:
     std::shared_ptr<rs::ReadbackRequest> request_;
     rs::Ref<rs::AudioSource> audioSource;  // the scrubbing sound, silent unless a drag goes on
     rs::Tween barTween_, bannerTween_, cardTween_;
+    bool levelTextWasShown_ = false;  // the top bar's level caption, hidden while the banner is up
 };
 
 // The full-screen surface the finger scrubs on; hands its events to the brush screen above it.

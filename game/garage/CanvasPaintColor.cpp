@@ -1,5 +1,10 @@
 #include "game/garage/CanvasPaintColor.h"
 
+#include "game/garage/PaintMix.h"
+
+#include "game/meta/CanvasFloatingCurrency.h"
+#include "game/screens/CanvasGamePlay.h"
+
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -99,7 +104,9 @@ void CanvasPaintColor::describe(rs::FieldList<CanvasPaintColor>& f) {
         .field("pickBox", &CanvasPaintColor::pickBox)
         .field("swipePanel", &CanvasPaintColor::swipePanel)
         .field("paintButtonObject", &CanvasPaintColor::paintButtonObject)
-        .field("paintButton", &CanvasPaintColor::paintButton);
+        .field("paintButton", &CanvasPaintColor::paintButton)
+        .field("helpObject", &CanvasPaintColor::helpObject)
+        .field("noPaintObject", &CanvasPaintColor::noPaintObject);
 }
 
 void CanvasPaintColor::awake() {
@@ -110,9 +117,29 @@ void CanvasPaintColor::awake() {
     if (paintButton) paintButton->onClick.subscribe([self] {
         if (self) self->OnCLickPaint();
     });
+    for (auto& box : colorBoxList) authoredSlots_.push_back(box && box->rect ? box->rect->anchoredPosition : rs::Vec2(0));
+}
+
+// The slots as authored, the first `shown` of them moved to stand centred on the row: a few blobs
+// sit in the middle of the screen, not against its left edge.
+void CanvasPaintColor::centreRow(size_t shown) {
+    boxPosList = authoredSlots_;
+    if (shown == 0 || authoredSlots_.size() < 2) return;
+    const rs::Vec2 step = authoredSlots_[1] - authoredSlots_[0];
+    const rs::Vec2 middle = (authoredSlots_.front() + authoredSlots_.back()) * 0.5f;
+    for (size_t i = 0; i < shown && i < boxPosList.size(); ++i)
+        boxPosList[i] = middle + step * (static_cast<float>(i) - (static_cast<float>(shown) - 1) * 0.5f);
+}
+
+void CanvasPaintColor::OnCloseCanvas() {
+    if (levelTextWasShown_) CanvasFloatingCurrency::ShowLevelText(true);
+    if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) hud->EnableCarValue(true);
 }
 
 void CanvasPaintColor::OnOpenCanvas() {
+    levelTextWasShown_ = CanvasFloatingCurrency::ShowLevelText(false);
+    // The camera is close on the car: its value label would stand over the banner, as in a garage.
+    if (CanvasGamePlay* hud = CanvasGamePlay::cur.get()) hud->EnableCarValue(false);
     const AssetHolder* assets = AssetHolder::ins.get();
     auto colorOf = [assets](int type) {
         return assets && type >= 0 && type < static_cast<int>(assets->sprayColors.size()) ? assets->sprayColors[type] : rs::Vec4(1);
@@ -135,8 +162,16 @@ void CanvasPaintColor::OnOpenCanvas() {
         if (box && box->IsVisible && box->image) box->image->color = colorOf(box->sprayBottleType);
     if (pickBox && pickBox->image)
         if (const Car* car = Car::cur.get()) pickBox->image->color = car->curColor;
-    boxPosList.clear();
-    for (auto& box : colorBoxList) boxPosList.push_back(box && box->rect ? box->rect->anchoredPosition : rs::Vec2(0));
+    centreRow(slot);
+    for (size_t i = 0; i < slot && i < boxPosList.size(); ++i)
+        if (ColorBox* box = colorBoxList[i].get(); box && box->rect) {
+            box->rect->anchoredPosition = boxPosList[i];
+            box->RootPos = boxPosList[i];
+        }
+    // Without a bottle there is nothing to drag: the screen says so, and the paint button keeps
+    // the car's own colour.
+    if (helpObject) helpObject->setActive(slot > 0);
+    if (noPaintObject) noPaintObject->setActive(slot == 0);
     isChangeble = true;
     if (paintButtonObject) paintButtonObject->setActive(true);
     if (swipePanel) swipePanel->Enable(true);
@@ -150,10 +185,12 @@ void CanvasPaintColor::MergeColor(ColorBox& first) {
     if (pickBox && pickBox->image && first.image) {
         const rs::Vec4 add = first.image->color;
         rs::Vec4& mix = pickBox->image->color;
-        mix = isFirstAddPaint ? add : rs::Vec4((rs::Vec3(add) + rs::Vec3(mix)) * 0.5f, 1.0f);
+        mix = isFirstAddPaint ? add : MixPaint(add, mix);
     }
     first.Show(false);
     isFirstAddPaint = false;
+    centreRow(static_cast<size_t>(std::count_if(colorBoxList.begin(), colorBoxList.end(),
+                                                [](const rs::Ref<ColorBox>& b) { return b && b->IsVisible; })));
     size_t next = 0;
     for (auto& box : colorBoxList) {
         if (!box || !box->IsVisible || next >= boxPosList.size()) continue;

@@ -67,12 +67,21 @@ public:
     rs::Ref<SwipePanel> swipePanel;
     rs::Ref<rs::GameObject> paintButtonObject;
     rs::Ref<rs::Button> paintButton;
+    rs::Ref<rs::GameObject> helpObject;     // how to mix, when there are blobs to drag
+    rs::Ref<rs::GameObject> noPaintObject;  // what the screen says when no bottle was picked up
 
     static void describe(rs::FieldList<CanvasPaintColor>& f);
 
     void awake() override;
     void OnOpenCanvas() override;
+    void OnCloseCanvas() override;
     void OnCLickPaint();
     void MergeColor(ColorBox& first);
     rs::Vec4 Mix() const;
+
+private:
+    void centreRow(size_t shown);
+
+    std::vector<rs::Vec2> authoredSlots_;
+    bool levelTextWasShown_ = false;  // the top bar's level caption, hidden while the banner is up
 };

@@ -1,5 +1,7 @@
 #include "game/garage/CanvasSticker.h"
 
+#include "game/meta/CanvasFloatingCurrency.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
@@ -70,6 +72,7 @@ void CanvasSticker::slide(rs::Ref<rs::RectTransform> rect, rs::Vec2 from, rs::Ve
 }
 
 void CanvasSticker::OnOpenCanvas() {
+    levelTextWasShown_ = CanvasFloatingCurrency::ShowLevelText(false);
     if (!grown_) {
         grown_ = true;
         if (doneButtonRect && doneButtonRect->canvas())
@@ -209,4 +212,7 @@ void CanvasSticker::Close() {
     });
 }
 
-void CanvasSticker::OnCloseCanvas() { cardTween_ = scaleStickerCard(engine().system<rs::TweenManager>(), 1.0f, kCardSeconds); }
+void CanvasSticker::OnCloseCanvas() {
+    if (levelTextWasShown_) CanvasFloatingCurrency::ShowLevelText(true);
+    cardTween_ = scaleStickerCard(engine().system<rs::TweenManager>(), 1.0f, kCardSeconds);
+}

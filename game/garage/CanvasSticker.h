@@ -51,6 +51,7 @@ public:
     void OnClickDone();
 
 private:
+    bool levelTextWasShown_ = false;  // the top bar's level caption, hidden while the banner is up
     void mark(int index);
     void putOnCar(const std::shared_ptr<rs::Texture>& tex);
     void notEnoughMoney();

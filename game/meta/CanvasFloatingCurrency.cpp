@@ -51,6 +51,12 @@ void CanvasFloatingCurrency::awake() {
     });
 }
 
+// The counters and the settings button sit below a notch or a status bar.
+void CanvasFloatingCurrency::start() {
+    const rs::Canvas* canvas = canvasRect ? canvasRect->canvas() : nullptr;
+    if (topRect && canvas) ExtensionMethodUltimate::SafeAreaParentAdoption(*topRect, *canvas);
+}
+
 void CanvasFloatingCurrency::OnOpenCanvas() {
     cur = rs::Ref<CanvasFloatingCurrency>(this);
     DataManager::onMoneyChange.unsubscribe(moneySub_);
@@ -110,6 +116,14 @@ void CanvasFloatingCurrency::SetDisplayState(CurrencyDisplayState state) {
         button.setAnchors({0, 1}, {0, 1});
         button.anchoredPosition = c->ingamePos;
     }
+}
+
+bool CanvasFloatingCurrency::ShowLevelText(bool isOn) {
+    CanvasFloatingCurrency* c = cur.get();
+    if (!c || !c->levelObject) return false;
+    const bool was = c->levelObject->activeSelf();
+    c->levelObject->setActive(isOn);
+    return was;
 }
 
 void CanvasFloatingCurrency::EnableLevelText(bool isOn) {

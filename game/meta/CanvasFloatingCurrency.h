@@ -50,12 +50,16 @@ public:
     static void describe(rs::FieldList<CanvasFloatingCurrency>& f);
 
     void awake() override;
+    void start() override;
     void OnOpenCanvas() override;
     void OnCloseCanvas() override;
     void onDestroy() override;
 
     static void SetDisplayState(CurrencyDisplayState state);
     static void EnableLevelText(bool isOn);
+    // Hides or shows the caption where it stands, for a screen whose banner takes its place over
+    // a paused run; returns whether it was shown.
+    static bool ShowLevelText(bool isOn);
     static void ShiftingLeveltext();
     static void SetSettingButton(bool isOn);
     static void PoppingMoney();

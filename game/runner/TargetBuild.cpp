@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/car/Car.h"
 #include "game/car/CartPartSO.h"
 #include "game/car/VehiclePart.h"
@@ -90,5 +91,9 @@ void TargetBuild::update() {
         engine().destroy(gameObject());
         return;
     }
-    if (engine().time().unscaledTime - started_ > kGiveUpSeconds) engine().destroy(gameObject());
+    if (engine().time().unscaledTime - started_ > kGiveUpSeconds) return engine().destroy(gameObject());
+    // A run that draws only the frames it keeps (screenshots) would leave the card with the icon
+    // until a kept frame happens to come: the picture asks for one frame of its own.
+    if (rs::Renderer* renderer = engine().findSystem<rs::Renderer>(); renderer && renderer->enabled)
+        renderer->askForFrame();
 }

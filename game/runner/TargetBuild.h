@@ -10,7 +10,8 @@
 // The picture of a duel's target build, drawn by our own renderer at level load: a copy of the
 // player's car model with the level's correct parts, posed out of sight before a camera of its own
 // that draws into a texture. The picture starts as the plain car icon and takes the rendered
-// pixels once a frame has been drawn (a headless run that draws nothing keeps the icon).
+// pixels once a frame has been drawn; a run that draws only some frames draws one for it (a
+// headless run that draws nothing keeps the icon).
 class TargetBuild : public rs::Component {
 public:
     static constexpr int kWidth = 320;

@@ -7,8 +7,11 @@
 class WorldLabel : public rs::Component {
 public:
     rs::Ref<rs::GameObject> anchor;
+    float topMargin = 0.0f;  // canvas units kept free under the safe area's top (the top bar)
 
-    static void describe(rs::FieldList<WorldLabel>& f) { f.field("anchor", &WorldLabel::anchor); }
+    static void describe(rs::FieldList<WorldLabel>& f) {
+        f.field("anchor", &WorldLabel::anchor).field("topMargin", &WorldLabel::topMargin);
+    }
 
     void lateUpdate() override;
 };

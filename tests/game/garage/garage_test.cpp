@@ -343,7 +343,30 @@ TEST_F(PaintScreen, OneBlobPerBottleInTypeOrder) {
     }
 }
 
-TEST_F(PaintScreen, RedThenBlueMixesToTheirAverageAndThePaintButtonPaintsOnce) {
+TEST_F(PaintScreen, AFewBlobsStandCentredAndNoBottleIsSaidSo) {
+    map->sprayBottleDict = {{1, 2}};
+    CanvasPaintColor& s = *ui->OpenUI<CanvasPaintColor>();
+    auto blobs = shown(s);
+    ASSERT_EQ(blobs.size(), 2u);
+    EXPECT_NEAR(blobs[0]->rect->anchoredPosition.x, -blobs[1]->rect->anchoredPosition.x, 1e-3f)
+        << "the two blobs stand either side of the middle";
+    EXPECT_LT(std::abs(blobs[0]->rect->anchoredPosition.x), 200.0f) << "not against the left edge";
+    EXPECT_TRUE(s.helpObject->activeSelf());
+    EXPECT_FALSE(s.noPaintObject->activeSelf());
+    s.MergeColor(*blobs[0]);
+    seconds(0.4);
+    EXPECT_NEAR(blobs[1]->rect->anchoredPosition.x, 0.0f, 1e-3f) << "the one left moves to the middle";
+    s.Close();
+    step(120);
+
+    map->sprayBottleDict = {};
+    ui->OpenUI<CanvasPaintColor>();
+    EXPECT_TRUE(shown(s).empty());
+    EXPECT_TRUE(s.noPaintObject->activeSelf()) << "with nothing to drag the screen says why";
+    EXPECT_FALSE(s.helpObject->activeSelf());
+}
+
+TEST_F(PaintScreen, RedThenBlueMixesToPurpleAndThePaintButtonPaintsOnce) {
     map->sprayBottleDict = {{0, 1}, {2, 1}};
     CanvasPaintColor& s = *ui->OpenUI<CanvasPaintColor>();
     step();
@@ -357,12 +380,13 @@ TEST_F(PaintScreen, RedThenBlueMixesToTheirAverageAndThePaintButtonPaintsOnce) {
     seconds(0.4);
     EXPECT_NEAR(glm::distance(blue->rect->anchoredPosition, s.boxPosList[0]), 0.0f, 1e-3f) << "the gap closes";
     s.MergeColor(*blue);
-    EXPECT_EQ(s.Mix(), rs::Vec4(0.5f, 0, 0.5f, 1)) << "then each blob is averaged in";
+    const rs::Vec4 purple = s.Mix();
+    EXPECT_LT(glm::distance(purple, rs::Vec4(1, 0, 1, 1)), 0.05f) << "then each blob is mixed in as paint: a bright purple";
 
     const bool fadeBefore = car->isFadeToZero;
     s.OnCLickPaint();
     s.OnCLickPaint();
-    EXPECT_EQ(car->curColor, rs::Vec4(0.5f, 0, 0.5f, 1));
+    EXPECT_EQ(car->curColor, purple);
     EXPECT_NE(car->isFadeToZero, fadeBefore) << "painted once: one colour change, not two";
     EXPECT_FALSE(ui->IsUICanvasOpened<CanvasPaintColor>());
     seconds(CanvasPaintColor::kExitDelay + 0.05);

@@ -1,3 +1,4 @@
+#include "engine/platform/DeviceProfile.h"
 #include <algorithm>
 #include <glm/geometric.hpp>
 
@@ -283,6 +284,32 @@ TEST_F(House, TheCameraFollowsTheCharacterInsideItsRanges) {
         seconds(2);
         EXPECT_NEAR(cam.localPosition().x, c.camX, 0.02f) << "x eases there";
         EXPECT_FLOAT_EQ(cam.localPosition().y, height);
+        house.humanRigid->setEnabled(true);
+    }
+}
+
+TEST_F(House, TheCharacterStaysInSightAtEveryWallOfTheRoom) {
+    rs::DeviceProfile::phone().applyTo(e);  // the narrowest view: an upright tall phone
+    DecorManager& house = build();
+    house.EnterDecorMode();
+    const rs::Camera* cam = house.cam.get();
+    ASSERT_TRUE(cam);
+    const rs::Screen& screen = e.system<rs::Screen>();
+    // Just inside each wall and corner the character can walk to.
+    for (const rs::Vec2 at : {rs::Vec2{-6.6f, 2}, rs::Vec2{6.6f, 2}, rs::Vec2{0, -4.6f}, rs::Vec2{0, 30.5f},
+                              rs::Vec2{-6.6f, -4.6f}, rs::Vec2{6.6f, 30.5f}}) {
+        SCOPED_TRACE("character at x " + std::to_string(at.x) + ", z " + std::to_string(at.y));
+        house.humanRootTrans->transform().setLocalPosition({at.x, 0, at.y});
+        house.humanRigid->velocity = rs::Vec3(0.0f);
+        house.humanRigid->setEnabled(false);
+        seconds(2);
+        for (const float height : {0.0f, 1.8f}) {  // feet and head
+            const rs::Vec3 p = cam->worldToScreenPoint(house.humanRootTrans->transform().position() + rs::Vec3(0, height, 0));
+            EXPECT_GT(p.x, 0.0f);
+            EXPECT_LT(p.x, static_cast<float>(screen.width()));
+            EXPECT_GT(p.y, 0.0f);
+            EXPECT_LT(p.y, static_cast<float>(screen.height()));
+        }
         house.humanRigid->setEnabled(true);
     }
 }

@@ -5,6 +5,7 @@
 #include "ScreenFixture.h"
 #include "game/runner/Autoplayer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/core/AssetHolder.h"
 #include "game/runner/MapSoloQueue.h"
 #include "game/runner/TargetBuild.h"
@@ -162,6 +163,22 @@ TEST_F(ScreenFixture, TheTargetBuildPosesTheCarWithTheCorrectPartsForItsOwnCamer
     EXPECT_EQ(cam->cullingMask, 1u << TargetBuild::kLayer) << "it sees the studio car alone";
     seconds(TargetBuild::kGiveUpSeconds + 0.2);
     EXPECT_TRUE(e.findObjectsOfType<TargetBuild>().empty()) << "the studio goes when nothing is drawn";
+}
+
+// A run that draws only the frames it keeps (screenshots far apart) must not leave the duel's
+// card on the icon: the picture asks for a frame of its own.
+TEST_F(ScreenFixture, TheTargetBuildAsksForItsFrameInARunThatDrawsOnlyKeptFrames) {
+    e.createGameObject("assets").addComponent<AssetHolder>();
+    e.system<GameContent>().instantiate("CartPartSO");
+    step();
+    rs::Renderer& renderer = e.system<rs::Renderer>();
+    renderer.drawOnlyWhenAsked = true;
+    step(5);
+    const long long drawn = renderer.framesDrawn();
+    ASSERT_EQ(renderer.framesDrawn(), drawn) << "nothing else asks for frames here";
+    TargetBuild::Make(e, CarType::Sedan, {VehiclePartType::Part_1});
+    step(3);
+    EXPECT_GT(renderer.framesDrawn(), drawn) << "a frame was drawn for the picture, long before any kept frame";
 }
 
 }  // namespace
