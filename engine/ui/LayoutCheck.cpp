@@ -7,7 +7,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CoversOnPurpose.h"

@@ -134,7 +134,7 @@ TEST_F(RoadsmithRun, PrefsWhereThereIsNoDatabaseMakesNothingButASet) {
         SCOPED_TRACE(c.args[1]);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--prefs", missing.string()});
-        const Outcome o = run(args);
+        const ProgramOutcome o = run(args);
         EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
         EXPECT_EQ(o.out, c.out);
         EXPECT_EQ(o.err, c.err);
@@ -248,7 +248,7 @@ TEST_F(RoadsmithRun, ARunThatStopsMakingProgressSaysWhereAndFails) {
         fs::remove(db());
         std::vector<std::string> args{"--headless", "--prefs", db()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Outcome o = run(args);
+        const ProgramOutcome o = run(args);
         EXPECT_EQ(o.exitCode, 1) << o.out << o.err;
         for (const std::string& words : c.said) EXPECT_NE(o.err.find(words), std::string::npos) << o.err;
         EXPECT_NE(o.out.find("0 levels of"), std::string::npos) << "the summary still comes: " << o.out;
@@ -256,7 +256,7 @@ TEST_F(RoadsmithRun, ARunThatStopsMakingProgressSaysWhereAndFails) {
 }
 
 TEST_F(RoadsmithRun, TheSummaryCountsOneScreenshotInTheSingular) {
-    const Outcome o = run({"--headless", "--frames", "60", "--prefs", db(), "--screenshot-dir", (dir_ / "shots").string(),
+    const ProgramOutcome o = run({"--headless", "--frames", "60", "--prefs", db(), "--screenshot-dir", (dir_ / "shots").string(),
                            "--screenshot-every", "1"});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.out.find(", 1 screenshot in "), std::string::npos) << o.out;

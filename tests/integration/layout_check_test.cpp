@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/platform/DeviceProfile.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Ads.h"
 #include "engine/ui/LayoutCheck.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/platform/DeviceProfile.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/LayoutCheck.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
