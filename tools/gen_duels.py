@@ -68,7 +68,14 @@ def provider(path, name, x, left_part, right_part, rival):
     ])
 
 
-def duel_rows(rows, first_z=18.0, step=18.0):
+FIRST_Z, STEP_Z = 18.0, 18.0
+
+
+def last_provider_z(count):
+    return FIRST_Z + (count - 1) * STEP_Z
+
+
+def duel_rows(rows, first_z=FIRST_Z, step=STEP_Z):
     """The player's rows (under Track) and the opponent's (under OpponentLane), the correct and rival
     part per row, the row names. The correct part stands left or right as the row number says."""
     track, lane, correct, rival, names = [], [], [], [], []
