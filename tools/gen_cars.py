@@ -176,7 +176,7 @@ def truck(c):
     return dict(width=W, length=L, radius=0.44, tire_w=0.34, wheel_x=0.86, front_z=1.5, rear_z=-1.4,
                 body=body, paint=["Chassis", "Hood", "Roof", "BedWallL", "BedWallR", "Tailgate"],
                 brake=("Box", [1.5, 0.08, 0.04], [0, 0.8, -2.31]),
-                seat=[-0.4, 0.45, 0.35], glass_quad=([1.6, 0.4], [0, 0.82, 1.08], [-30, 180, 0]),
+                seat=[-0.4, 0.3, 0.35], glass_quad=([1.6, 0.4], [0, 0.82, 1.08], [-30, 180, 0]),
                 front=2.3, rear=-2.3, hood_y=0.7, roof_y=1.15, roof_z=0.3, deck_y=0.86, deck_z=-1.3,
                 bumper_y=0.05, side=W / 2, floor=-0.06, trail_y=0.0)
 

@@ -68,7 +68,14 @@ def provider(path, name, x, left_part, right_part, rival):
     ])
 
 
-def duel_rows(rows, first_z=18.0, step=18.0):
+FIRST_Z, STEP_Z = 18.0, 18.0
+
+
+def last_provider_z(count):
+    return FIRST_Z + (count - 1) * STEP_Z
+
+
+def duel_rows(rows, first_z=FIRST_Z, step=STEP_Z):
     """The player's rows (under Track) and the opponent's (under OpponentLane), the correct and rival
     part per row, the row names. The correct part stands left or right as the row number says."""
     track, lane, correct, rival, names = [], [], [], [], []
@@ -199,7 +206,8 @@ def evaluate_screen():
                             button("Retry", (0, -290), (480, 130), "#90A4AE", "TRY AGAIN", 58),
                         ])
     banner = rect("Banner", pos=(0, -1500), size=(840, 900), components=[
-        {"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": True}}], children=[banner_panel])
+        {"type": "CanvasGroup", "fields": {"alpha": 1, "interactable": True}},
+        comp("CoversOnPurpose", reason="a lost duel's banner slides up over the scores it sums up")], children=[banner_panel])
     # High over the podium, where the scores stood: the winner's face stays in sight.
     win = rect("Win", (0.5, 1), pos=(0, -600), size=(840, 220), children=[
         label("Text", "YOU WIN!", 150, box=(840, 220), color="#FFD54A", outline=12)])

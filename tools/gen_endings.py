@@ -73,6 +73,37 @@ FLOOR = "#5E6472"
 LINE = "#F4F6FA"
 
 
+# The stage stands GAP past the road's finish line (the level's endStartPoint); a crash run's street
+# starts back at the line so no ground shows between.
+GAP = 6.0
+KERB_RED, KERB_WHITE, RAIL, POST, GRASS = "#E0473C", "#F2EFE8", "#D9DDE3", "#8D949C", "#8ACB6A"
+
+
+def street(length, width=6.4):
+    """A crash run's street: the floor from the finish line on, red and white kerbs, guard rails on
+    posts and a broad lawn under it all, so it reads as the road going on."""
+    start, total = -GAP, length + GAP
+    half = width / 2
+    kerbs, rails = [], []
+    stripe = 3.0
+    for k in range(int(total // stripe)):
+        z = start + (k + 0.5) * stripe
+        for j, side in enumerate((-1, 1)):
+            kerbs.append(node(f"Kerb{'LR'[j]}{k}", (side * (half + 0.25), 0.06, z),
+                              [shape("Box", (0.5, 0.18, stripe), KERB_RED if (k + j) % 2 == 0 else KERB_WHITE)]))
+    for j, side in enumerate((-1, 1)):
+        x = side * (half + 0.9)
+        rails.append(node(f"Rail{'LR'[j]}", (x, 0.72, start + total / 2), [shape("Box", (0.12, 0.22, total), RAIL)]))
+        for k in range(int(total // 6.0) + 1):
+            rails.append(node(f"Post{'LR'[j]}{k}", (x, 0.36, start + k * 6.0), [shape("Box", (0.14, 0.72, 0.14), POST)]))
+    return [
+        node("Lawn", (0, -0.14, start + total / 2), [shape("Box", (60, 0.2, total + 40), GRASS)]),
+        floor(total, start=start, width=width),
+        node("Kerbs", children=kerbs),
+        node("Rails", children=rails),
+    ]
+
+
 def floor(length, start=0.0, width=6.4):
     return node("Floor", (0, 0, start + length / 2), children=[
         node("Surface", (0, -0.05, 0), [shape("Box", (width, 0.1, length), FLOOR)]),
@@ -219,7 +250,7 @@ def emoji():
         "hitDistanceOffset": 1.9,
         "emojiFireWork": "Emoji/Firework",
     }
-    return node("Emoji", children=[floor(length), node("Blocks", children=blocks), firework("Firework", (0, 0.5, 10))],
+    return node("Emoji", children=street(length) + [node("Blocks", children=blocks), firework("Firework", (0, 0.5, 10))],
                 active=False), fields
 
 
@@ -237,7 +268,7 @@ def fat_men():
     arch = [node("PostL", (-3.6, 2.2, 0), [shape("Box", (0.4, 4.4, 0.4), "#FFC107")]),
             node("PostR", (3.6, 2.2, 0), [shape("Box", (0.4, 4.4, 0.4), "#FFC107")]),
             node("Beam", (0, 4.4, 0), [shape("Box", (7.6, 0.6, 0.5), "#E53935")])]
-    return node("FatMan", children=[floor(stop_z + 12), node("Men", children=men), node("Stop", (0, 0, stop_z)),
+    return node("FatMan", children=street(stop_z + 12) + [node("Men", children=men), node("Stop", (0, 0, stop_z)),
                                     node("Arch", (0, 0, stop_z + 1.5), children=arch),
                                     firework("Firework", (0, 0.5, stop_z + 3))], active=False), fields
 
@@ -263,7 +294,7 @@ def walls():
         "meleeRange": 1.6,
         "gunRange": 6.5,
     }
-    return node("Wall", children=[floor(length), node("Walls", children=[wall(i) for i in range(WALL_COUNT)]),
+    return node("Wall", children=street(length) + [node("Walls", children=[wall(i) for i in range(WALL_COUNT)]),
                                   firework("Firework", (0, 0.5, 10))], active=False), fields
 
 
@@ -293,12 +324,33 @@ def solo_queue():
 
 
 def buy_car():
+    """The new car's lot: a bright showroom floor with a gold turntable under the car, a blue
+    backdrop with the lot's name behind it, flags and lamps either side, all facing the camera."""
     cam = (3, 3, 0)
     fields = {"buyCarObject": "BuyCar", "carPosition": "BuyCar/CarPosition", "camBuyCarPos": "BuyCar/CamBuyCar"}
+    lamps, flags = [], []
+    for k, x in enumerate((-4.2, 4.2)):
+        lamps.append(node(f"Lamp{k}", (x, 0, 9.2), children=[
+            node("Pole", (0, 1.6, 0), [shape("Cylinder", (0.16, 3.2, 0.16), "#8D949C")]),
+            node("Head", (0, 3.3, -0.1), [shape("Sphere", (0.6, 0.45, 0.6), "#FFF3C4", "Unlit")]),
+        ]))
+        for j in range(3):
+            z = 3.0 + j * 2.4
+            flags.append(node(f"Flag{k}{j}", (x * 1.05, 0, z), children=[
+                node("Pole", (0, 1.1, 0), [shape("Cylinder", (0.08, 2.2, 0.08), "#F2EFE8")]),
+                node("Cloth", (0, 1.9, 0.3), [shape("Box", (0.04, 0.5, 0.6), ["#E53935", "#FDD835", "#1E88E5"][j], "Unlit")]),
+            ]))
     return node("BuyCar", children=[
-        node("Lot", (0, -0.04, 6), [shape("Box", (10, 0.1, 8), "#CFD8DC")]),
-        node("Sign", (0, 3, 10), [shape("Box", (5, 1.4, 0.2), "#1E88E5")]),
-        node("CarPosition", (0, 0, 6), rotation=(0, 200, 0)),
+        node("Lot", (0, -0.04, 6), [shape("Box", (16, 0.1, 14), "#EEF1F5")]),
+        node("Turntable", (0, 0.02, 6), [shape("Cylinder", (5.6, 0.1, 5.6), "#F5C542", segments=32)]),
+        node("TurntableTop", (0, 0.04, 6), [shape("Cylinder", (5.0, 0.1, 5.0), "#FFFFFF", segments=32)]),
+        node("Backdrop", (0, 2.4, 11.5), [shape("Box", (14, 4.8, 0.3), "#3D7BE0", "Unlit")]),
+        node("BackdropStripe", (0, 0.5, 11.3), [shape("Box", (14, 0.3, 0.1), "#FFD54A", "Unlit")]),
+        node("Sign", (0, 3.4, 11.3), [comp("BlockText", text="NEW CARS", height=1.0, color="#FFFFFF",
+                                           outlineColor="#1B2233")], rotation=(0, 180, 0)),
+        node("Lamps", children=lamps),
+        node("Flags", children=flags),
+        node("CarPosition", (0, 0.09, 6), rotation=(0, 200, 0)),
         node("CamBuyCar", cam, rotation=look(cam, (0, 0.8, 6))),
     ], active=False), fields
 

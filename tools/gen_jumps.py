@@ -9,6 +9,8 @@ import gen_pickups as looks
 
 RAMP, RAMP_EDGE, ARROW = "#3D7BE0", "#24509C", "#FFD23F"
 SIDE_ROAD, SIDE_EDGE = "#5E6472", "#F4F6FA"
+SIDE_FACE = "#727988"  # the sun never lights a face standing on edge: drawn as the lit road looks
+KERB_RED, KERB_WHITE = "#E0473C", "#F2EFE8"
 CLOUD, CLOUD_SHADE = "#FFFFFF", "#DCE8F5"
 PORTAL_A, PORTAL_B, PORTAL_CORE = "#C45BFF", "#4FE3FF", "#B57CFF70"
 BONUS_ROAD, BONUS_EDGE = "#6D3FD1", "#FFD23F"
@@ -21,6 +23,7 @@ BONUS_LENGTH = 22.0
 WALL_X = 3.5          # the side road's face, just past the road's edge
 WALL_HEIGHT = 3.0
 SIDE_LENGTH = 18.0
+BANK_RADIUS = 0.6     # the curve from the road's edge up onto the side road
 
 
 def node(name, position=(0, 0, 0), components=None, rotation=None, scale=None, children=None, active=None):
@@ -63,18 +66,33 @@ def jump_pad_row(path, name, g):
 
 
 def side_road(side, length):
-    """The side road: a slab of road standing on its edge beside the main road, its face towards
-    the road, with edge lines, and a finish banner across its end."""
+    """The side road: a stretch of road standing on its edge beside the main road, its face towards
+    the road, reached over a banked kerb that curves up from the road's edge, with kerbs along both
+    its edges, lane lines and a finish banner across its end: it reads as road the car rides on."""
     x = side * (WALL_X + 0.12)
+    face = side * (WALL_X - 0.01)
     out = [
-        node("Slab", (x, WALL_HEIGHT / 2, length / 2), [shape("Box", (0.24, WALL_HEIGHT, length), SIDE_ROAD)]),
-        node("LineLow", (side * (WALL_X - 0.01), 0.25, length / 2), [unlit("Box", (0.02, 0.1, length), SIDE_EDGE)]),
-        node("LineHigh", (side * (WALL_X - 0.01), WALL_HEIGHT - 0.25, length / 2),
-             [unlit("Box", (0.02, 0.1, length), SIDE_EDGE)]),
+        node("Slab", (x, WALL_HEIGHT / 2, length / 2), [unlit("Box", (0.24, WALL_HEIGHT, length), SIDE_FACE)]),
+        node("LineLow", (face, 0.55, length / 2), [unlit("Box", (0.02, 0.12, length), SIDE_EDGE)]),
+        node("LineHigh", (face, WALL_HEIGHT - 0.35, length / 2), [unlit("Box", (0.02, 0.12, length), SIDE_EDGE)]),
     ]
     for k in range(int(length // 4)):
-        out.append(node(f"Dash{k}", (side * (WALL_X - 0.01), WALL_HEIGHT / 2, 2 + k * 4.0),
-                        [unlit("Box", (0.02, 0.12, 1.6), SIDE_EDGE)]))
+        out.append(node(f"Dash{k}", (face, WALL_HEIGHT / 2 + 0.1, 2 + k * 4.0), [unlit("Box", (0.02, 0.12, 1.6), SIDE_EDGE)]))
+    # The bank: a quarter round from the road's edge up onto the face, in four tilted strips.
+    inner = WALL_X - BANK_RADIUS
+    for k in range(4):
+        a = math.radians(11.25 + 22.5 * k)
+        bx, by = inner + BANK_RADIUS * math.sin(a), BANK_RADIUS * (1 - math.cos(a))
+        out.append(node(f"Bank{k}", (side * bx, by, length / 2), [shape("Box", (0.42, 0.12, length), SIDE_FACE)],
+                        rotation=(0, 0, side * math.degrees(a))))
+    # Kerbs in red and white along the top edge and the foot of the bank.
+    stripe = 2.0
+    for k in range(int(length // stripe)):
+        colour = KERB_RED if k % 2 == 0 else KERB_WHITE
+        z = (k + 0.5) * stripe
+        out.append(node(f"KerbHigh{k}", (side * (WALL_X + 0.05), WALL_HEIGHT + 0.08, z),
+                        [shape("Box", (0.42, 0.16, stripe), colour)]))
+        out.append(node(f"KerbLow{k}", (side * (inner - 0.1), 0.04, z), [shape("Box", (0.3, 0.08, stripe), colour)]))
     banner = [node("PostLow", (0, 0.4, 0), [shape("Box", (1.0, 0.12, 0.12), "#2B2D33")]),
               node("PostHigh", (0, WALL_HEIGHT - 0.4, 0), [shape("Box", (1.0, 0.12, 0.12), "#2B2D33")])]
     for k in range(6):

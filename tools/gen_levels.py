@@ -9,6 +9,8 @@ Road pieces, gate frames, icons and trees repeat across the levels: each is writ
 content/looks/ and included by name.
 """
 import argparse
+import copy
+import json
 import math
 import random
 import sys
@@ -245,11 +247,11 @@ def ending_levels(first):
     ]
     out = []
     # Every road its own length, so no two levels look alike.
-    lengths = [150.0, 110.0, 120.0, 130.0, 160.0, 170.0, 180.0, 190.0, 200.0, 210.0, 220.0, 230.0]
+    lengths = [150.0, 110.0, 120.0, 132.0, 160.0, 170.0, 180.0, 175.0, 167.0, 157.0, 145.0, 135.0]
     for i, (_, fields, rows, ground_colour, _) in enumerate(plan):
         length = lengths[i]
         name = f"Level_{first + i}"
-        TRACKS[name] = rows
+        TRACKS[name] = copy.deepcopy(rows)
         out.append(dict(name=name, kind="MapFormula" if fields is None else "MapTunning", length=length,
                         ground=ground_colour, seed=101 + 7 * i, centre=lambda z: 0.0, fields=fields or {}))
     return out
@@ -652,7 +654,7 @@ def hazard_levels():
         ],
     }
     layouts = [
-        dict(name="Level_9", kind="MapTunning", length=150.0, ground="#8ACB6A", seed=97, fields={}),
+        dict(name="Level_9", kind="MapTunning", length=152.0, ground="#8ACB6A", seed=97, fields={}),
         dict(name="Level_10", kind="MapTunning", length=165.0, ground="#E4CF96", seed=101, fields={}),
         dict(name="Level_11", kind="MapTunning", length=155.0, ground="#84C765", seed=113, fields={}),
         dict(name="Level_12", kind="MapFormula", length=158.0, ground="#E4CF96", seed=127, fields={}),
@@ -692,7 +694,7 @@ def garage_levels():
     TRACKS.update(tracks)
     ends = [{"isRacingEnd": True}, {}, {"isEmojiEnd": True}, {}, {"isRacingEnd": True}, {}]
     grounds = ["#8ACB6A", "#E4CF96", "#84C765", "#8ACB6A", "#E4CF96", "#84C765"]
-    lengths = [141.0, 137.0, 127.0, 131.0, 147.0, 153.0]  # each its own, past the last row
+    lengths = [141.0, 137.0, 129.0, 131.0, 147.0, 153.0]  # each its own, past the last row
     return [dict(name=name, kind="MapTunning", length=lengths[i], ground=grounds[i],
                  seed=331 + 7 * i, fields=ends[i]) for i, (name, rows) in enumerate(tracks.items())]
 
@@ -780,7 +782,7 @@ def jump_levels():
         dict(name="Level_40", kind="MapTunning", length=141.0, ground="#E4CF96", seed=140, fields={}),
         dict(name="Level_41", kind="MapTunning", length=127.0, ground="#84C765", seed=141, fields={}),
         dict(name="Level_42", kind="MapFormula", length=121.0, ground="#8ACB6A", seed=142, fields={}),
-        dict(name="Level_43", kind="MapTunning", length=163.0, ground="#E4CF96", seed=143,
+        dict(name="Level_43", kind="MapTunning", length=158.0, ground="#E4CF96", seed=143,
              fields={"isSellCar": True, "newCarType": "OptimusPrime"}),
         dict(name="Level_44", kind="MapTunning", length=143.0, ground="#84C765", seed=144,
              fields={"isSellCar": True, "newCarType": "Lamboghini"}),
@@ -808,13 +810,158 @@ def duel_and_trade_levels():
     return [
         dict(name="Level_29", kind="MapTunning", length=80.0, ground="#84C765", seed=229, fields={},
              duel=["spoiler", "gun", "cargo"]),
-        dict(name="Level_30", kind="MapTunning", length=100.0, ground="#8ACB6A", seed=233,
+        dict(name="Level_30", kind="MapTunning", length=102.0, ground="#8ACB6A", seed=233,
              fields={"isSellCar": True, "newCarType": "Jeep", "isEmojiEnd": True}),
         dict(name="Level_31", kind="MapTunning", length=170.0, ground="#E4CF96", seed=239, fields={},
              duel=["spoiler", "ram", "gun", "cargo", "rack", "lights", "skirts", "exhaust"]),
         dict(name="Level_32", kind="MapTunning", length=105.0, ground="#84C765", seed=241,
              fields={"isSellCar": True, "newCarType": "Porsche"}),
     ]
+
+
+# --- Pacing --------------------------------------------------------------------------------------
+# The road rules refuse a stretch of more than six seconds of the run (20.5 m) with nothing on it.
+# Where the written rows leave one, more rows fill it about every ROW_STEP metres; a duel's road
+# ends DUEL_TAIL past its last provider instead, as money gates would do nothing there.
+
+ROW_STEP = 15.0
+MAX_GAP = 18.0   # metres between rows, under the rules' limit
+# How far along the road the car is busy after a ride's row: a pad's arc, a side road, the sky road.
+RIDES = {"jumppad": 10.0, "sidejump": gen_jumps.SIDE_LENGTH, "megajump": gen_jumps.SKY_START + gen_jumps.SKY_LENGTH}
+FILLER = [  # rows for a stretch the written rows leave empty, in turn
+    lambda z, i: P(z, "money2", left=("Addictive", 40), right=("Subtract", 30)),
+    lambda z, i: P(z, "money2", left=("Subtract", 25), right=("Divide", 1.25)),  # the lesser evil
+    lambda z, i: P(z, "tire2", left=("Multiple", 1.2), right=("Subtract", 40)),
+    lambda z, i: P(z, "money", x=-1.2 if i % 2 else 1.2, formula=("Addictive", 50)),
+    lambda z, i: P(z, "body2", left=("Addictive", 60), right=("Divide", 1.5)),
+]
+DUEL_TAIL = 16.0
+
+
+def pace(layout):
+    rows = TRACKS.setdefault(layout["name"], [])
+    if layout.get("duel"):
+        last = duels.last_provider_z(len(layout["duel"]))
+        layout["length"] = min(layout["length"], last + DUEL_TAIL)
+        return
+    rows.sort(key=lambda g: g["z"])
+    added, reached = [], 0.0
+    for z, ride in [(g["z"], RIDES.get(g["kind"], 0.0)) for g in rows] + [(layout["length"], 0.0)]:
+        if z - reached > MAX_GAP:
+            count = int(math.ceil((z - reached) / ROW_STEP)) - 1
+            step = (z - reached) / (count + 1)
+            for k in range(count):
+                added.append(FILLER[len(added) % len(FILLER)](r(reached + step * (k + 1)), len(added)))
+        reached = max(reached, z + ride)
+    rows += added
+    rows.sort(key=lambda g: g["z"])
+
+
+# --- Economy -------------------------------------------------------------------------------------
+# The car's value carries from level to level (a new game starts at 0, a trade starts the new car at
+# its own value), so the gates' amounts follow the value a player brings to each level: the written
+# amounts are for a car worth BASE, and each level scales them by its entry value (BASE at least)
+# and by how hard it pays. Multipliers keep to x1.05 .. x1.5. Per level the best line of gates
+# grows the value by about GROWTH; every amount stays at least MIN_SHARE of the value then, so no
+# gate is noise.
+
+BASE = 100.0
+NEW_GAME_VALUE = 0
+GROWTH = 1.16
+MIN_SHARE = 0.03
+MAX_VALUE = 20000
+ADDITIVE = ("Addictive", "Subtract")
+
+
+def nice(v):
+    """Two significant figures, as a gate reads best."""
+    if v < 10:
+        return max(1, int(round(v)))
+    mag = 10 ** (int(math.log10(v)) - 1)
+    return int(round(v / mag) * mag)
+
+
+def nice_multiplier(m):
+    return max(1.05, min(1.5, round(m * 20) / 20))
+
+
+def apply_formula(v, formula, x):
+    if formula == "Addictive":
+        return v + int(x)
+    if formula == "Subtract":
+        return max(0, v - int(x))
+    if formula == "Multiple":
+        return round(v * x)
+    return round(v / x) if x else v
+
+
+def scaled_rows(rows, entry, s):
+    """The rows with their amounts for a level entered at `entry`, at pay scale `s`."""
+    out = copy.deepcopy(rows)
+    ref = max(entry, BASE)
+    amount = lambda a: nice(max(a * ref / BASE * s, MIN_SHARE * ref))  # noqa: E731
+
+    def formula(f):
+        kind, x = f
+        if kind in ADDITIVE:
+            return (kind, amount(x))
+        if kind == "Multiple":
+            return (kind, nice_multiplier(1 + (x - 1) * s))
+        return (kind, x)
+
+    for g in out:
+        if g["kind"] == "money":
+            g["formula"] = formula(g["formula"])
+        elif g["kind"] == "money2":
+            g["left"], g["right"] = formula(g["left"]), formula(g["right"])
+        elif g["kind"] in ("part", "part2"):
+            for side in ([g] if g["kind"] == "part" else [g["left"], g["right"]]):
+                if side.get("value"):
+                    side["value"] = int(math.copysign(amount(abs(side["value"])), side["value"]))
+        elif g["kind"] == "toll":
+            g["damage"] = amount(g["damage"])
+    return out
+
+
+def best_line(rows, v):
+    """The value after the rows when the player takes every good gate and the better side of
+    every pair, as the bot does."""
+    for g in sorted(rows, key=lambda g: g["z"]):
+        if g["kind"] == "money" and g["formula"][0] in ("Addictive", "Multiple"):
+            v = apply_formula(v, *g["formula"])
+        elif g["kind"] == "money2":
+            v = max(apply_formula(v, *g["left"]), apply_formula(v, *g["right"]))
+        elif g["kind"] == "part" and not g.get("red"):
+            v += g.get("value", 0)
+        elif g["kind"] == "part2":
+            v = max(max(0, v + side.get("value", 0)) for side in (g["left"], g["right"]))
+    return v
+
+
+def economy(layouts, registry):
+    """Scales every level's amounts to the value the player brings; returns (name, entry, exit)."""
+    start = dict(zip(registry["cars"], registry["carStartValues"]))
+    order = {name: i for i, name in enumerate(registry["levels"])}
+    v = NEW_GAME_VALUE
+    report = []
+    for layout in sorted(layouts, key=lambda l: order[l["name"]]):
+        name = layout["name"]
+        rows = TRACKS.get(name, [])
+        entry = v
+        if not layout.get("duel"):  # a duel shows no car value and its gates leave it be
+            lo, hi = 0.0, 1.0
+            for _ in range(30):
+                mid = (lo + hi) / 2
+                grown = best_line(scaled_rows(rows, entry, mid), entry)
+                lo, hi = (mid, hi) if grown < max(entry, BASE) * GROWTH else (lo, mid)
+            TRACKS[name] = scaled_rows(rows, entry, lo)
+            v = best_line(TRACKS[name], entry)
+        report.append((name, entry, v))
+        if v >= MAX_VALUE:
+            raise SystemExit(f"{name}: the best line ends at {v}$, over {MAX_VALUE}$")
+        if layout["fields"].get("isSellCar"):
+            v = start[layout["fields"]["newCarType"]]
+    return report
 
 
 def row_name(i, kind):
@@ -891,7 +1038,13 @@ def main():
     out = content / "levels"
     out.mkdir(parents=True, exist_ok=True)
     levels = []
-    for layout in LEVELS + ending_levels(len(LEVELS) + 1) + duel_and_trade_levels() + garage_levels() + jump_levels():
+    layouts = LEVELS + ending_levels(len(LEVELS) + 1) + duel_and_trade_levels() + garage_levels() + jump_levels()
+    for layout in layouts:
+        pace(layout)
+    registry = json.loads((Path(__file__).resolve().parent.parent / "content" / "registry.json").read_text())
+    for name, entry, leaving in economy(layouts, registry):
+        print(f"{name}: the car's value {entry}$ in, {leaving}$ out on the best line")
+    for layout in layouts:
         data = level(layout)
         if layout.get("duel"):
             data = duels.make_duel(data, layout["length"], layout["duel"])

@@ -239,6 +239,7 @@ std::vector<rs::ContentIssue> GameContent::check(const std::filesystem::path& fo
     RoadRuleLimits limits;
     limits.steerClamp = PlayerCon().MoveClmap;
     limits.runSpeed = PlayerCon().moveForwardSpeed;
+    limits.maxEmptySeconds = RoadRuleLimits::kLevelMaxEmptySeconds;
     for (const std::string& car : registry.cars) {
         const rs::Template* t = nullptr;
         try {

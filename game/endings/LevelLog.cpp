@@ -12,6 +12,7 @@
 namespace {
 const GameData* data() { return DataManager::ins ? &DataManager::ins->gameData : nullptr; }
 long long money() { return data() ? data()->money : 0; }
+int savedCarValue() { return data() ? data()->curCarValue : 0; }
 }  // namespace
 
 std::string LevelLog::EndingName(const MapInstance& map) {
@@ -36,6 +37,9 @@ void LevelLog::onStage(rs::FrameStage stage) {
     if (!tracking_) return;
     if (MapInstance::endingInProgress) {
         if (!ending_ && map) endingName_ = EndingName(*map);
+        // The value the car brings to the ending is settled: no ending changes it, and a trade
+        // after the victory hands over a new car with its own.
+        if (!ending_) carValue_ = savedCarValue();
         ending_ = true;
         UIManager* ui = UIManager::ins.get();
         if (!victorySeen_ && ui && ui->IsUICanvasOpened<CanvasVictory>()) {
@@ -51,6 +55,7 @@ void LevelLog::begin(MapInstance& map) {
     map_ = rs::Ref<MapInstance>(&map);
     tracking_ = true;
     ending_ = victorySeen_ = false;
+    carValue_ = savedCarValue();
     level_ = data() ? data()->level : 0;
     mapName_ = map.gameObject().name();
     gameStart_ = engine_.time().time;
@@ -67,5 +72,6 @@ void LevelLog::end() {
     char times[64];
     std::snprintf(times, sizeof times, "%.2f s game, %.3f s wall", engine_.time().time - gameStart_, wall);
     *out_ << "level " << level_ + 1 << " (" << mapName_ << "): " << endingName_ << ", " << (won ? "won" : "lost")
-          << ", reward " << reward << "$, money " << money() << "$, " << times << std::endl;
+          << ", reward " << reward << "$, money " << money() << "$, car value " << carValue_
+          << "$, " << times << std::endl;
 }

@@ -7,8 +7,9 @@
 #include "game/runner/MapInstance.h"
 
 // Progress of a long run: one line per level as it ends (its number, its map, the ending, won or
-// lost, what the victory screen paid, the money then, game and wall time). It watches the level
-// map and the victory screen from the frame loop, so no level code calls it.
+// lost, what the victory screen paid, the money then, the car's value at the level's end, game and
+// wall time). It watches the level map and the victory screen from the frame loop, so no level code
+// calls it.
 class LevelLog : public rs::EngineSystem {
 public:
     explicit LevelLog(rs::Engine& engine) : engine_(engine) {}
@@ -37,6 +38,7 @@ private:
     std::string mapName_;
     std::string endingName_;
     long long moneyAtVictory_ = 0;
+    int carValue_ = 0;
     double gameStart_ = 0;
     std::chrono::steady_clock::time_point wallStart_;
 };

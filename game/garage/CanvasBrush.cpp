@@ -129,6 +129,9 @@ void CanvasBrush::scrubVolume(float volume) {
 }
 
 void CanvasBrush::Close() {
+    // The sponge leaves with the finger; left in the air it would float in front of the camera
+    // flying back to the road.
+    if (Cloth* sponge = Cloth::cur.get()) sponge->Enable(false);
     if (!bannerRect || !gameObject().activeInHierarchy()) {
         UICanvasPrime::Close();
         return;

@@ -26,6 +26,12 @@ void Garage::describe(rs::FieldList<Garage>& f) {
         .field("triggerSize", &Garage::triggerSize);
 }
 
+rs::Vec3 Garage::CarFocus() {
+    const Car* car = Car::cur.get();
+    if (!car) return rs::Vec3(0.0f);
+    return car->bodyTrans ? car->bodyTrans->transform().position() : car->transform().position();
+}
+
 void Garage::awake() {
     cur = rs::Ref<Garage>(this);
     PickupRules::EnsureTrigger(gameObject(), triggerCenter, triggerSize);
@@ -77,7 +83,7 @@ void Garage::Enter() {
     if (isBrush) {
         isBrushing = true;
         rs::GameObject* rest = car ? (isGlassCleaning ? car->camGlassCleanRestTrans.get() : car->camBrushRestTrans.get()) : nullptr;
-        if (cam && rest) cam->MoveCam(rest->transform(), kFlightSeconds);
+        if (cam && rest) cam->MoveCamAround(rest->transform(), CarFocus(), kFlightSeconds);
         const AssetHolder* assets = AssetHolder::ins.get();
         if (assets && assets->dirtMask && assets->dirtMask->image()) {
             mask = std::make_shared<rs::RenderTexture>(assets->dirtMask->width(), assets->dirtMask->height(), false);
@@ -89,7 +95,7 @@ void Garage::Enter() {
             }
         }
     } else {
-        if (cam && car && car->camStickerRest) cam->MoveCam(car->camStickerRest->transform(), kFlightSeconds);
+        if (cam && car && car->camStickerRest) cam->MoveCamAround(car->camStickerRest->transform(), CarFocus(), kFlightSeconds);
         if (AssetHolder* a = AssetHolder::ins.get()) {
             FillStickerLists(*a, engine());
             if (!a->moneySprites.empty()) moneyIndex = engine().random().range(0, static_cast<int>(a->moneySprites.size()));
@@ -141,7 +147,7 @@ void Garage::ExitGarage() {
         if (ui) ui->CloseUI<CanvasSticker>();
     }
     exited_ = true;
-    if (CameraCon* cam = CameraCon::ins.get()) cam->MoveCam(originPos, originRot, kFlightSeconds);
+    if (CameraCon* cam = CameraCon::ins.get()) cam->MoveCamAround(originPos, originRot, CarFocus(), kFlightSeconds);
     rs::Ref<Garage> self(this);
     Timer::ScheduleSupreme(kResumeDelay, [self] {
         if (self) self->resume();

@@ -31,6 +31,8 @@ public:
     std::shared_ptr<rs::RenderTexture> mask;
 
     static void describe(rs::FieldList<Garage>& f);
+    // What a station's camera keeps in view as it flies to the car and back: the car's body.
+    static rs::Vec3 CarFocus();
 
     bool IsGlassCleaning() const { return isGlassCleaning; }
 

@@ -1,6 +1,7 @@
 #include "game/runner/CameraCon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
@@ -22,6 +23,29 @@ float CameraCon::TallScreenFactor(int width, int height) {
     if (width <= 0 || height <= 0) return 1.0f;
     const float r = static_cast<float>(height) / static_cast<float>(width);
     return r > kWidestRatio ? r / kWidestRatio : 1.0f;
+}
+
+CameraCon::Pose CameraCon::AroundFocus(const Pose& from, const Pose& to, const rs::Vec3& focus, float t) {
+    const rs::Vec3 a = from.position - focus, b = to.position - focus;
+    const float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-4f || lb < 1e-4f)
+        return {glm::mix(from.position, to.position, t), glm::slerp(from.rotation, to.rotation, t)};
+    const rs::Vec3 da = a / la, db = b / lb;
+    const rs::Vec3 axis = glm::cross(da, db);
+    const float sine = glm::length(axis);
+    rs::Vec3 bearing = da;
+    if (sine > 1e-5f) {
+        const float angle = std::atan2(sine, glm::dot(da, db));
+        bearing = glm::angleAxis(angle * t, axis / sine) * da;
+    } else if (glm::dot(da, db) > 0.0f) {
+        bearing = glm::normalize(glm::mix(da, db, t));
+    }
+    const rs::Vec3 position = focus + bearing * glm::mix(la, lb, t);
+    // Each end's look relative to looking straight at the focus, blended and carried along.
+    auto lookAtFocus = [&](const rs::Vec3& p) { return rs::lookRotation(focus - p); };
+    const rs::Quat endA = glm::inverse(lookAtFocus(from.position)) * from.rotation;
+    const rs::Quat endB = glm::inverse(lookAtFocus(to.position)) * to.rotation;
+    return {position, glm::normalize(lookAtFocus(position) * glm::slerp(endA, endB, t))};
 }
 
 CameraCon::FollowedRun CameraCon::Followed() {
@@ -75,6 +99,30 @@ void CameraCon::MoveCamLocal(rs::Transform& target, float duration, rs::Ease mov
 
 rs::Tween CameraCon::MoveCamGetTween(rs::Transform& target, float duration, rs::Ease moveEase, rs::Ease rotEase) {
     return fly(target.position(), target.eulerAngles(), duration, moveEase, rotEase, rs::TweenSpace::World);
+}
+
+void CameraCon::MoveCamAround(const rs::Vec3& target, const rs::Vec3& eulerAngles, const rs::Vec3& focus,
+                              float duration, rs::Ease ease) {
+    if (isFollow) return;
+    moveTween.kill();
+    rotateTween.kill();
+    const Pose from{transform().position(), transform().rotation()};
+    const Pose to{target, rs::quatFromEuler(eulerAngles)};
+    rs::Ref<CameraCon> self(this);
+    moveTween = engine()
+                    .system<rs::TweenManager>()
+                    .fromTo<float>(0.0f, 1.0f, duration,
+                                   [self, from, to, focus](float t) {
+                                       if (!self) return;
+                                       const Pose p = AroundFocus(from, to, focus, t);
+                                       self->transform().setPositionAndRotation(p.position, p.rotation);
+                                   })
+                    .setEase(ease)
+                    .setLink(gameObject());
+}
+
+void CameraCon::MoveCamAround(rs::Transform& target, const rs::Vec3& focus, float duration, rs::Ease ease) {
+    MoveCamAround(target.position(), target.eulerAngles(), focus, duration, ease);
 }
 
 void CameraCon::SetRestPoint(rs::Transform& restPoint) {

@@ -43,6 +43,16 @@ public:
     // How much taller than 16:9 the screen is (1 when it is not).
     static float TallScreenFactor(int width, int height);
 
+    // A pose of the rig between two others, swung about a focus: the bearing and the distance to
+    // the focus blend, and the look turns from the first pose's to the second's while the focus
+    // keeps its place in view. A straight blend of position and angles looks away from a car it
+    // flies around for most of the way.
+    struct Pose {
+        rs::Vec3 position{0.0f};
+        rs::Quat rotation{1, 0, 0, 0};
+    };
+    static Pose AroundFocus(const Pose& from, const Pose& to, const rs::Vec3& focus, float t);
+
     rs::Ref<rs::Camera> cam;
     bool isFollow = false;
     rs::Vec3 offset{0.0f, 9.5f, -12.5f};
@@ -78,6 +88,10 @@ public:
     // The move tween, to wait for; none while following.
     rs::Tween MoveCamGetTween(rs::Transform& target, float duration, rs::Ease moveEase = rs::Ease::Linear,
                               rs::Ease rotEase = rs::Ease::Linear);
+    // Flies about `focus` (the car at a station) so it stays in the picture all the way.
+    void MoveCamAround(const rs::Vec3& target, const rs::Vec3& eulerAngles, const rs::Vec3& focus, float duration,
+                       rs::Ease ease = rs::Ease::Linear);
+    void MoveCamAround(rs::Transform& target, const rs::Vec3& focus, float duration, rs::Ease ease = rs::Ease::Linear);
     void SetRestPoint(rs::Transform& restPoint);
 
     void ContinuesShakeCam(int strength);

@@ -143,6 +143,7 @@ public:
         }
         rows();
         offRoad();
+        emptyStretches(map->at / "fields" / "lastRoadPos");
         return std::move(issues_);
     }
 
@@ -224,6 +225,38 @@ private:
                 if (p.along > span.from + kPadDepth && p.along < span.to)
                     issue(p.pointer, p.name + " stands " + metres(p.along) + " along the road, where the car is off it on " +
                                          span.what + " (" + metres(span.from) + " to " + metres(span.to) + ")");
+    }
+
+    // A player waiting on bare road is a level that drags: every stretch holds something to do, the
+    // ride of a pad counting as something.
+    void emptyStretches(const rs::JsonPointer& endPointer) {
+        if (limits_.runSpeed <= 0 || limits_.maxEmptySeconds <= 0) return;
+        struct Busy {
+            float from, to;
+            const std::string* pointer;
+        };
+        std::vector<Busy> busy;
+        for (const Placed& p : placed_) busy.push_back({p.along, p.along, &p.pointer});
+        for (const OffRoad& span : offRoad_) busy.push_back({span.from, span.to, nullptr});
+        std::stable_sort(busy.begin(), busy.end(), [](const Busy& a, const Busy& b) { return a.from < b.from; });
+        const float longest = limits_.maxEmptySeconds * limits_.runSpeed;
+        float reached = 0;
+        auto gap = [&](float to, const std::string& pointer) {
+            if (to - reached <= longest + kTolerance) return;
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>((to - reached) / limits_.runSpeed));
+            char most[32];
+            std::snprintf(most, sizeof most, "%.0f s", static_cast<double>(limits_.maxEmptySeconds));
+            issue(pointer, "the road is empty from " + metres(reached) + " to " + metres(to) + ", " + seconds +
+                               " of the run; a stretch holds at most " + most + " (" + metres(longest) +
+                               ") without a gate, pickup, hazard or pad");
+        };
+        const std::string end = endPointer.to_string();
+        for (const Busy& b : busy) {
+            gap(b.from, b.pointer ? *b.pointer : end);
+            reached = std::max(reached, b.to);
+        }
+        gap(road_.length, end);
     }
 
     void place(const rs::TemplateNode& n, const Pose& pose, const std::vector<const rs::TemplateNode*>& chain) {

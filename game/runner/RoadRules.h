@@ -12,12 +12,16 @@
 // - a row of hazards that blocks part of the road leaves a gap of at least the widest car plus
 //   `kEscapeMargin` (a wall is exempt: the car always breaks through it);
 // - nothing stands on the road where the car is off it: under a jump pad's arc or beside a
-//   side road up to its finish mark.
+//   side road up to its finish mark;
+// - no stretch of the road, its start and its end included, goes longer than `maxEmptySeconds`
+//   of the run without a track object or a pad's ride.
 struct RoadRuleLimits {
     static constexpr float kEscapeMargin = 0.5f;
+    static constexpr float kLevelMaxEmptySeconds = 6.0f;  // what the game's levels are held to
     float steerClamp = 0;  // the car's lateral reach either side of the road's line
     float carWidth = 0;    // the widest car
     float runSpeed = 0;    // metres a second of the run, which sets how far a jump pad's arc reaches
+    float maxEmptySeconds = 0;  // 0: any stretch may be empty
 };
 
 // `library` resolves included templates; issues name the level's file and the JSON field at fault.

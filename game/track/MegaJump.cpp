@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "game/car/Car.h"
+#include "game/core/ExtensionMethodUltimate.h"
 #include "game/devtools/RaymarchCam.h"
 #include "game/endings/EndPlace.h"
 #include "game/runner/CameraCon.h"
@@ -168,4 +169,7 @@ void MegaJump::OnPlayerTriggerExit() {
         car->EnableCarTrail(true);
         car->SetRainbowTrail(false);
     }
+    // The camera falls with the car through the sky road's height and then runs under it: the
+    // clouds go before it reaches them.
+    if (roadObject) ExtensionMethodUltimate::FuckingDissapear(*roadObject);
 }

@@ -7,6 +7,7 @@
 #include "game/core/Timer.h"
 #include "game/core/UIManager.h"
 #include "game/garage/CanvasPaintColor.h"
+#include "game/garage/Garage.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/PlayerCon.h"
 #include "game/track/PickupRules.h"
@@ -44,7 +45,7 @@ void PaintTheFuckingCar::EnterPaint() {
         cam->StopFollow();
         Car* car = Car::cur.get();
         if (car && car->camStickerRest)
-            cam->MoveCam(car->camStickerRest->transform(), kFlightSeconds, rs::Ease::OutSine, rs::Ease::OutQuad);
+            cam->MoveCamAround(car->camStickerRest->transform(), Garage::CarFocus(), kFlightSeconds, rs::Ease::OutSine);
     }
     // The station is hidden now, so the delay runs on the timer's own host.
     rs::Ref<PaintTheFuckingCar> self(this);
@@ -62,7 +63,7 @@ void PaintTheFuckingCar::ExitPaint() {
     isPainting = false;
     if (UIManager* ui = UIManager::ins.get()) ui->CloseUI<CanvasPaintColor>();
     if (CameraCon* cam = CameraCon::ins.get())
-        cam->MoveCam(originPos, originRot, kFlightSeconds, rs::Ease::Linear, rs::Ease::OutQuad);
+        cam->MoveCamAround(originPos, originRot, Garage::CarFocus(), kFlightSeconds);
     rs::Ref<PaintTheFuckingCar> self(this);
     Timer::ScheduleSupreme(kResumeDelay, [self] {
         if (self) self->UnPause();

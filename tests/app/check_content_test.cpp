@@ -168,6 +168,8 @@ TEST_F(CheckContent, ALevelThatBreaksTheRoadRulesIsRefused) {
                                                                                      {"size", {1.2, 1.2, 1.2}}}}}}}}}}});
          },
          "/children/4/children/6/position", "leaves a gap of 1.80 m"},
+        {"an empty stretch", [](rs::Json& level) { track(level).erase(track(level).begin() + 1, track(level).begin() + 3); },
+         "/children/4/children/1/position", "the road is empty from 14.00 m to 56.00 m"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -194,14 +194,14 @@ TEST_F(RoadsmithRun, AHeadlessRunPrintsALineAsEachLevelEnds) {
     const ProgramOutcome o = run({"--headless", "--autoplay", "--levels", "3", "--prefs", db()});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::regex line(R"(level (\d+) \((Level_\d+)\): (formula show|drag race|emoji blocks|fat men|walls|ending), )"
-                          R"((won|lost), reward (\d+)\$, money (\d+)\$, \d+\.\d\d s game, \d+\.\d{3} s wall)");
+                          R"((won|lost), reward (\d+)\$, money (\d+)\$, car value (\d+)\$, \d+\.\d\d s game, \d+\.\d{3} s wall)");
     std::istringstream lines(o.out);
     std::string text;
     std::vector<std::string> kept;
     while (std::getline(lines, text))
         if (text.rfind("level ", 0) == 0) kept.push_back(text);
     ASSERT_EQ(kept.size(), 3u) << o.out;
-    long long money = 0, rewards = 0;
+    long long money = 0, rewards = 0, carValue = 0;
     for (size_t i = 0; i < kept.size(); ++i) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(kept[i], m, line)) << kept[i];
@@ -213,11 +213,14 @@ TEST_F(RoadsmithRun, AHeadlessRunPrintsALineAsEachLevelEnds) {
         EXPECT_GE(now, reward) << "the money then includes the reward: " << kept[i];
         money = now;
         rewards += reward;
+        carValue = std::stoll(m[7]);
     }
     const ProgramOutcome record = run({"prefs", "get", "Data", "--prefs", db()});
     ASSERT_EQ(record.exitCode, 0) << record.err;
     const nlohmann::json saved = nlohmann::json::parse(record.out);
     EXPECT_EQ(saved.at("money").get<long long>(), money) << "the last line's money is saved";
+    // No trade on these levels: the car the line names is the car kept.
+    EXPECT_EQ(saved.at("curCarValue").get<long long>(), carValue) << "the last line's car value is the saved one";
     long long spent = 0;
     for (const auto& fill : saved.at("decorMoneyFillerState")) spent += fill.get<long long>();
     EXPECT_GE(money + spent, rewards) << "every reward was paid: kept or spent on the house";

@@ -202,6 +202,42 @@ TEST_F(CameraRig, FlightsReachTheirPoseAndDoNothingWhileFollowing) {
     EXPECT_LT(angleBetween(rig.transform().rotation(), rs::quatFromEuler({0, -30, 0})), 1e-2f);
 }
 
+// From the run's pose behind and above a car to a close look at its side: flown straight, the
+// lens points past the car for much of the way; flown about the car, it never loses it.
+TEST_F(CameraRig, AFlightAboutAFocusKeepsItInViewAllTheWayAndEndsOnThePose) {
+    const Vec3 car{0.0f, 0.5f, 40.0f};
+    const CameraCon::Pose run{{0.0f, 9.5f, 27.5f}, rs::quatFromEuler({30, 0, 0})};
+    const CameraCon::Pose side{{3.0f, 1.2f, 40.0f}, rs::quatFromEuler({10, -90, 0})};
+    auto offCentre = [&](const CameraCon::Pose& p) {  // degrees between the lens and the car
+        const Vec3 forward = p.rotation * rs::axis::forward;
+        return glm::degrees(std::acos(std::clamp(glm::dot(forward, glm::normalize(car - p.position)), -1.0f, 1.0f)));
+    };
+    float worstStraight = 0.0f, worstAround = 0.0f;
+    for (int i = 0; i <= 20; ++i) {
+        const float t = static_cast<float>(i) / 20.0f;
+        const CameraCon::Pose straight{glm::mix(run.position, side.position, t), glm::slerp(run.rotation, side.rotation, t)};
+        worstStraight = std::max(worstStraight, offCentre(straight));
+        const CameraCon::Pose around = CameraCon::AroundFocus(run, side, car, t);
+        worstAround = std::max(worstAround, offCentre(around));
+        const float d = glm::distance(around.position, car);
+        EXPECT_GE(d, glm::distance(side.position, car) - 1e-3f) << "never closer than the nearer end, t=" << t;
+        EXPECT_LE(d, glm::distance(run.position, car) + 1e-3f) << "never farther than the farther end, t=" << t;
+    }
+    EXPECT_GT(worstStraight, 35.0f) << "the fault: a straight flight looks away from the car";
+    EXPECT_LT(worstAround, std::max(offCentre(run), offCentre(side)) + 1.0f) << "the car stays as central as at the ends";
+
+    // Driven by the rig: the car stays in view on the way, and the flight ends exactly on the pose.
+    CameraCon& rig = makeRig();
+    frames(1);
+    rig.transform().setPositionAndRotation(run.position, run.rotation);
+    rig.MoveCamAround(side.position, {10, -90, 0}, car, 0.5f);
+    frames(12);
+    EXPECT_LT(offCentre({rig.transform().position(), rig.transform().rotation()}), worstAround + 1e-2f);
+    frames(30);
+    expectNear(rig.transform().position(), side.position);
+    EXPECT_LT(angleBetween(rig.transform().rotation(), side.rotation), 1e-2f);
+}
+
 TEST_F(CameraRig, LocalFlightAndRestPoint) {
     CameraCon& rig = makeRig();
     frames(1);

@@ -157,6 +157,44 @@ TEST_F(RoadRules, NothingStandsWhereAPadTakesTheCarOffTheRoad) {
     }
 }
 
+// At 3.42 m/s six seconds of the run are 20.52 m.
+TEST_F(RoadRules, NoStretchOfTheRoadGoesLongerThanTheLimitWithNothingOnIt) {
+    limits.maxEmptySeconds = 6.0f;
+    const rs::Json gate = {{"type", "Gate"}, {"fields", {{"isMove", false}}}};
+    auto gateAt = [&](double z) { return rs::Json{{"name", "G"}, {"position", {0, 0, z}}, {"components", {gate}}}; };
+    const rs::Json side = {{"name", "Side"}, {"position", {-1.2, 0, 40}},
+                           {"components", {{{"type", "FuckingSideRoadJumpPad"}, {"fields", {{"finishPos", "Track/Side/Finish"}}}}}},
+                           {"children", {{{"name", "Finish"}, {"position", {1.2, 0, 30}}}}}};
+    const struct {
+        const char* what;
+        rs::Json rows;
+        const char* pointer;  // empty: accepted
+        const char* message;
+    } cases[] = {
+        {"rows 20 m apart from start to end",
+         {gateAt(20), gateAt(40), gateAt(60), gateAt(80), gateAt(100)}, "", ""},
+        {"a gap of 21 m in the middle", {gateAt(20), gateAt(40), gateAt(61), gateAt(80), gateAt(100)},
+         "/children/1/children/2/position", "empty from 40.00 m to 61.00 m, 6.1 s of the run"},
+        {"a late start", {gateAt(21), gateAt(40), gateAt(60), gateAt(80), gateAt(100)},
+         "/children/1/children/0/position", "empty from 0.00 m to 21.00 m"},
+        {"bare road before the end", {gateAt(20), gateAt(40), gateAt(60), gateAt(78)},
+         "/components/0/fields/lastRoadPos", "empty from 78.00 m to 100.00 m"},
+        // The side road runs from 40 m to its finish 30 m on: the ride is something to do.
+        {"a side road's ride fills its stretch", {gateAt(20), side, gateAt(85), gateAt(100)}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto issues = check(level(c.rows));
+        if (std::string(c.pointer).empty()) {
+            EXPECT_TRUE(issues.empty()) << issues.front().text();
+            continue;
+        }
+        ASSERT_EQ(issues.size(), 1u);
+        EXPECT_EQ(issues[0].pointer, c.pointer) << issues[0].message;
+        EXPECT_NE(issues[0].message.find(c.message), std::string::npos) << issues[0].message;
+    }
+}
+
 TEST_F(RoadRules, ARoadThatLeavesTheStraightLineIsRefusedAtEachBendingPoint) {
     const auto straight = check(level(rs::Json::array(), rs::Json::array({{0, 0, 0}, {0, 0, 40}, {0, 0, 100}})));
     EXPECT_TRUE(straight.empty());
