@@ -24,7 +24,18 @@ bool EventLog::open(const std::string& path) {
 void EventLog::write(const nlohmann::ordered_json& line) {
     ++lines_;
     if (!file_) return;
-    const std::string text = line.dump() + "\n";
+    std::string text = line.dump();
+    if (clock_ && text.size() >= 2 && text.back() == '}') {
+        // Spliced into the text rather than added to a copy of the object: this runs for every event.
+        text.pop_back();
+        if (text.size() > 1) text += ',';
+        text += "\"frame\":";
+        text += std::to_string(clock_->frameCount);
+        text += ",\"time\":";
+        text += nlohmann::ordered_json(clock_->time).dump();
+        text += '}';
+    }
+    text += '\n';
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fflush(file_);
 }
