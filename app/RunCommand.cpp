@@ -10,6 +10,7 @@
 #include "app/QuitSignals.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentStamp.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/platform/HeadlessDriver.h"
@@ -157,6 +158,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     settings.eventsPath = options.eventsPath;
     settings.offline = options.offline;
     settings.ads = options.ads;
+    settings.servicesUrl = options.servicesUrl;
     try {
         installGame(engine, settings);
     } catch (const ContentError& e) {
@@ -169,6 +171,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // Nothing inside a frame waits long for another process's lock; the last save does.
     prefs->setBusyTimeout(Prefs::kFrameBusyTimeoutMs);
     engine.system<Services>().setPrefs(std::move(prefs));
+    // Runs appended to one log are told apart by this line.
+    engine.system<Services>().eventLog().write({{"run", "roadsmith"},
+                                                {"program", executableIdentity()},
+                                                {"content", contentVersion(GameContent::defaultFolder(), "")},
+                                                {"seed", options.seed},
+                                                {"services", options.servicesUrl},
+                                                {"options", options.commandLine}});
 
     if (options.autoplay || options.levels) {
         Autoplayer& bot = engine.system<Autoplayer>();

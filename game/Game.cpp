@@ -7,6 +7,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Screenshots.h"
+#include "engine/platform/WebRequests.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
@@ -44,7 +45,7 @@ void registerScene(rs::Engine& engine, int index, const char* name) {
 void installGame(rs::Engine& engine, const GameSettings& settings) {
     // Within a stage the systems run in this order: the frame's pointer events are taken before the
     // interface hands them out, the draw list is built before the bot looks at the screen.
-    engine.registerSystems<rs::Screen, rs::Input, rs::Services, rs::Reachability, rs::UiSystem, rs::TweenManager,
+    engine.registerSystems<rs::Screen, rs::Input, rs::WebRequests, rs::Services, rs::Reachability, rs::UiSystem, rs::TweenManager,
                            rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::AudioMixer, GameContent, LevelLog>();
     rs::Services& services = engine.system<rs::Services>();
     if (!settings.prefsPath.empty()) services.setPrefsPath(settings.prefsPath);
@@ -54,6 +55,7 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
     const std::string remote = settings.remoteConfigPath.empty() ? (folder / "config" / "remote.json").string()
                                                                  : settings.remoteConfigPath;
     services.setRemoteConfig(std::make_unique<rs::FileRemoteConfig>(remote));
+    if (!settings.servicesUrl.empty()) services.connect(rs::ServiceEndpoint{settings.servicesUrl});
     engine.system<rs::Reachability>().setForcedOffline(settings.offline);
     if (auto* ads = dynamic_cast<rs::LocalAds*>(&services.ads()))
         ads->setFill(rs::parseAdFill(settings.ads).value_or(rs::AdFill::Watch));
