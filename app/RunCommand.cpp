@@ -1,6 +1,7 @@
 #include "app/RunCommand.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,6 +37,8 @@ constexpr double kDefaultScreenshotEvery = 2.0;
 constexpr float kHalfScale = 0.5f;
 // With --levels and no other limit, a run that never reaches the road's end still stops.
 constexpr long long kFramesPerLevelCap = 60LL * 60 * 10;
+// How long the end of a run waits for the services server to take its last events.
+constexpr std::chrono::milliseconds kLastEventsBudget{2000};
 
 namespace {
 
@@ -218,6 +221,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         err << "roadsmith: the game stopped on an unknown error\n";
         return saveAfterError(err);
     }
+    // The run's last events reach the services server now rather than with the next run.
+    if (EventOutbox* outbox = engine.system<Services>().outbox()) outbox->finish(kLastEventsBudget);
     if (failed) return kExitFailure;
     if (DataManager* data = DataManager::ins.get(); data && !data->lastSaveError().empty()) {
         err << "roadsmith: " << data->lastSaveError() << "\n";

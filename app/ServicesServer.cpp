@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -180,8 +181,9 @@ std::string ServicesServer::url() const {
 void ServicesServer::run() { http_->listen_after_bind(); }
 
 void ServicesServer::start() {
-    // The port is bound and listening already: a request sent now waits for the thread.
     thread_ = std::thread([this] { run(); });
+    // A stop() before the loop runs would be lost, and the destructor would wait for ever.
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void ServicesServer::stop() { http_->stop(); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Reachability.h"
@@ -182,6 +183,21 @@ void EventOutbox::onStage(FrameStage stage) {
     }
     if (Clock::now() < nextTry_) return;
     sendNextBatch();
+}
+
+void EventOutbox::finish(std::chrono::milliseconds budget) {
+    commit();
+    const Clock::time_point deadline = Clock::now() + budget;
+    WebRequests& web = engine_.system<WebRequests>();
+    while (Clock::now() < deadline) {
+        if (!inFlight_) {
+            if (queued_ == 0 || !engine_.system<Reachability>().reachable() || Clock::now() < nextTry_) return;
+            sendNextBatch();
+            if (!inFlight_) return;
+        }
+        web.onStage(FrameStage::Input);
+        if (inFlight_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void EventOutbox::sendNextBatch() {

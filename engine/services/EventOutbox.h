@@ -57,6 +57,9 @@ public:
     void onStage(FrameStage stage);
     // Stores the events added since the last commit (one transaction); false when it failed.
     bool commit();
+    // Out of any frame, as a run ends: sends what waits, for at most `budget`, and stops at the
+    // first failure or while a retry is not yet due. What is left goes with the next run.
+    void finish(std::chrono::milliseconds budget);
 
     size_t queued() const { return queued_; }  // stored, not yet acknowledged
     int64_t dropped() const { return dropped_; }  // lost to the capacity, not yet reported
