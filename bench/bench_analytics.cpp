@@ -35,26 +35,31 @@ struct Setup {
     ~Setup() { fs::remove_all(dir); }
 };
 
-void BM_LogEventToTheEventsLog(benchmark::State& state) {
-    Setup s(false);
-    for (auto _ : state) s.analytics->level_complete("12", 48);
-}
-BENCHMARK(BM_LogEventToTheEventsLog)->Unit(benchmark::kMicrosecond);
-
-void BM_LogEventWithAServer(benchmark::State& state) {
-    Setup s(true);
-    rs::EventOutbox& outbox = *s.engine.system<rs::Services>().outbox();
-    long long n = 0;
-    for (auto _ : state) {
-        s.analytics->level_complete("12", 48);
-        if (++n % 4096 == 0) {
-            state.PauseTiming();
-            outbox.commit();
-            state.ResumeTiming();
-        }
+// Logs `perFrame` events in its update, as game code does: the events are measured where they run.
+struct Logger : rs::Component {
+    int perFrame = 100;
+    void update() override {
+        for (int i = 0; i < perFrame; ++i) AnalyticsManager::Ins->level_complete("12", 48);
     }
+};
+
+// One frame per iteration; "per_event" is the frame's cost over its events (the end-of-frame
+// write of the log, and the store when a server is connected, included).
+void logEvents(benchmark::State& state, bool server) {
+    Setup s(server);
+    Logger& logger = s.engine.createGameObject("logger").addComponent<Logger>();
+    logger.perFrame = static_cast<int>(state.range(0));
+    s.engine.tick(1.0 / 60);
+    for (auto _ : state) s.engine.tick(1.0 / 60);
+    state.counters["per_event"] = benchmark::Counter(static_cast<double>(state.iterations()) * logger.perFrame,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LogEventWithAServer)->Unit(benchmark::kMicrosecond);
+
+void BM_LogEventToTheEventsLog(benchmark::State& state) { logEvents(state, false); }
+BENCHMARK(BM_LogEventToTheEventsLog)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_LogEventWithAServer(benchmark::State& state) { logEvents(state, true); }
+BENCHMARK(BM_LogEventWithAServer)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The end of a frame that logged one event: the transaction that keeps it.
 void BM_EndOfFrameStoreOfOneEvent(benchmark::State& state) {

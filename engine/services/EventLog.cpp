@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace rs {
@@ -10,10 +11,12 @@ namespace rs {
 EventLog::EventLog(const std::string& path) { open(path); }
 
 EventLog::~EventLog() {
+    flush();
     if (file_) std::fclose(file_);
 }
 
 bool EventLog::open(const std::string& path) {
+    flush();
     if (file_) std::fclose(file_);
     file_ = std::fopen(path.c_str(), "a");
     path_ = path;
@@ -25,19 +28,27 @@ void EventLog::write(const nlohmann::ordered_json& line) {
     ++lines_;
     if (!file_) return;
     std::string text = line.dump();
-    if (clock_ && text.size() >= 2 && text.back() == '}') {
+    if (engine_ && text.size() >= 2 && text.back() == '}') {
         // Spliced into the text rather than added to a copy of the object: this runs for every event.
+        const Time& clock = engine_->time();
         text.pop_back();
         if (text.size() > 1) text += ',';
         text += "\"frame\":";
-        text += std::to_string(clock_->frameCount);
+        text += std::to_string(clock.frameCount);
         text += ",\"time\":";
-        text += nlohmann::ordered_json(clock_->time).dump();
+        text += nlohmann::ordered_json(clock.time).dump();
         text += '}';
     }
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), file_);
+    frameLines_ += text;
+    if (!engine_ || !engine_->inFrame()) flush();
+}
+
+void EventLog::flush() {
+    if (!file_ || frameLines_.empty()) return;
+    std::fwrite(frameLines_.data(), 1, frameLines_.size(), file_);
     std::fflush(file_);
+    frameLines_.clear();
 }
 
 }  // namespace rs

@@ -4,14 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Time.h"
-
 namespace rs {
 
-// Appends one JSON object per line to a file (or nowhere when no path is set). Each line is
-// flushed at once so a crash keeps every event written before it. With a clock set, every line
-// ends with the frame number ("frame") and the scaled game time in seconds ("time"), the clock the
-// ad capping runs on, so a headless run writes the same lines every time.
+class Engine;
+
+// Appends one JSON object per line to a file (or nowhere when no path is set). With an engine set,
+// every line ends with the frame number ("frame") and the scaled game time in seconds ("time"), the
+// clock the ad capping runs on, so a headless run writes the same lines every time; and the lines of
+// a frame reach the file together when it ends (flush()), one write instead of one per event, so a
+// kill loses at most the frame it interrupts. Lines written outside a frame reach it at once.
 class EventLog {
 public:
     EventLog() = default;
@@ -23,14 +24,16 @@ public:
     bool open(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
-    void setClock(const Time* time) { clock_ = time; }
+    void setEngine(const Engine* engine) { engine_ = engine; }
     void write(const nlohmann::ordered_json& line);
+    void flush();
     long long linesWritten() const { return lines_; }
 
 private:
     std::FILE* file_ = nullptr;
     std::string path_;
-    const Time* clock_ = nullptr;
+    const Engine* engine_ = nullptr;
+    std::string frameLines_;
     long long lines_ = 0;
 };
 

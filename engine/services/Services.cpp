@@ -13,7 +13,7 @@ Services::Services(Engine& engine)
       haptics_(std::make_unique<LocalHaptics>(eventLog_)),
       ads_(std::make_unique<LocalAds>(engine, *this)),
       location_(std::make_unique<UnknownLocation>(*this)) {
-    eventLog_.setClock(&engine.time());
+    eventLog_.setEngine(&engine);
 }
 
 void Services::connect(const ServiceEndpoint& server) {
@@ -43,6 +43,7 @@ void Services::setPrefs(std::unique_ptr<Prefs> prefs) {
 }
 
 void Services::onStage(FrameStage stage) {
+    if (stage == FrameStage::EndOfFrame) eventLog_.flush();
     if (outbox_) outbox_->onStage(stage);
     if (stage != FrameStage::Input || posted_.empty()) return;
     auto work = std::move(posted_);

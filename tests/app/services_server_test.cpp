@@ -316,6 +316,7 @@ TEST_F(ServicesServer, AServerThatFailsLeavesTheDefaultsAndNoFrameWaitsForIt) {
         if (mode == "500") res.status = 500;
         if (mode == "garbage") res.set_content("\x01\x02{{{ not json", "application/json");
         if (mode == "a list") res.set_content("[1,2]", "application/json");
+        if (mode == "overflow") res.set_content(R"({"Ads_Level": 1e400})", "application/json");
         if (mode == "wrong kinds") res.set_content(R"({"Ads_Level": "seven", "timeWatchAds": 1})", "application/json");
         if (mode == "silent") {
             std::unique_lock<std::mutex> lock(mutex);
@@ -325,7 +326,7 @@ TEST_F(ServicesServer, AServerThatFailsLeavesTheDefaultsAndNoFrameWaitsForIt) {
     const int port = bad.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { bad.listen_after_bind(); });
     while (!bad.is_running()) std::this_thread::sleep_for(1ms);
-    for (const char* m : {"500", "garbage", "a list", "wrong kinds", "silent"}) {
+    for (const char* m : {"500", "garbage", "a list", "overflow", "wrong kinds", "silent"}) {
         mode = m;
         rs::Engine e;
         e.system<rs::Reachability>().setOverride(true);
