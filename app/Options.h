@@ -21,6 +21,7 @@ struct Options {
     bool autoplay = false;
     bool offline = false;
     bool verbose = false;
+    bool devtools = false;  // the cheat panel and the frame-rate window open at start
     std::string ads = "watch";  // what the local ad service does: watch, fail or none
     std::optional<int> levels;
     std::optional<long long> frames;

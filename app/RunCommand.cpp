@@ -17,6 +17,8 @@
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Screenshots.h"
 #include "engine/platform/Window.h"
+#include "engine/devui/DevUi.h"
+#include "game/devtools/DevTools.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
@@ -81,6 +83,7 @@ long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::
     if (!offscreen && !options.renderScale) window->fitRenderScale(kHalfScale);
     // Offscreen, only the frames that become screenshots are drawn.
     renderer.drawOnlyWhenAsked = offscreen;
+    if (!offscreen || options.devtools) engine.system<DevUi>().enable();
     startGame(engine);
     WindowDriver driver(engine, *window);
     WindowDriver::Limits limits;
@@ -182,6 +185,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
                                                 {"services", options.servicesUrl},
                                                 {"options", options.commandLine}});
 
+    const bool windowed = !options.headless && Window::displayAvailable();
+    if (windowed || options.devtools) installDevtools(engine, options.devtools);
+
     if (options.autoplay || options.levels) {
         Autoplayer& bot = engine.system<Autoplayer>();
         bot.setPlaying(options.autoplay);
@@ -197,7 +203,6 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         }
     }
 
-    const bool windowed = !options.headless && Window::displayAvailable();
     // A run nobody watches shows its progress level by level.
     if (!windowed) engine.system<LevelLog>().setOutput(&out);
     const bool pictures = !options.screenshotDir.empty();

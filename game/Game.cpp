@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/devui/DevUi.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Reachability.h"
@@ -45,8 +46,9 @@ void registerScene(rs::Engine& engine, int index, const char* name) {
 void installGame(rs::Engine& engine, const GameSettings& settings) {
     // Within a stage the systems run in this order: the frame's pointer events are taken before the
     // interface hands them out, the draw list is built before the bot looks at the screen.
-    engine.registerSystems<rs::Screen, rs::Input, rs::WebRequests, rs::Services, rs::Reachability, rs::UiSystem, rs::TweenManager,
-                           rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::AudioMixer, GameContent, LevelLog>();
+    engine.registerSystems<rs::Screen, rs::Input, rs::WebRequests, rs::Services, rs::Reachability, rs::UiSystem,
+                           rs::TweenManager, rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::DevUi,
+                           rs::AudioMixer, GameContent, LevelLog>();
     rs::Services& services = engine.system<rs::Services>();
     if (!settings.prefsPath.empty()) services.setPrefsPath(settings.prefsPath);
     if (!settings.eventsPath.empty()) services.eventLog().open(settings.eventsPath);

@@ -190,6 +190,7 @@ void Renderer::render() {
     for (Camera* c : order) drawCamera(*c);
     device_->drawOverlay(overlay_, renderScale_);
     overlay_.clear();
+    for (ScreenPass* pass : screenPasses_) pass->drawOver(renderWidth(), renderHeight());
     device_->endFrame();
     refreshCopies();
 }
