@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -38,7 +39,8 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 constexpr const char* kValued[] = {"--levels", "--frames", "--seconds", "--seed", "--prefs", "--events",
                                    "--screen", "--screenshot-dir", "--screenshot-every", "--render-scale", "--type",
                                    "--car", "--parts", "--color", "--out", "--audio-out",
-                                   "--figure", "--clip", "--time", "--ads"};
+                                   "--figure", "--clip", "--time", "--ads", "--services", "--host", "--port",
+                                   "--data", "--country", "--region"};
 
 bool isValued(const std::string& name) {
     for (const char* v : kValued)
@@ -83,6 +85,23 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
     } else if (name == "--ads") {
         if (v != "watch" && v != "fail" && v != "none") return "watch, fail or none";
         o.ads = v;
+    } else if (name == "--services") {
+        const size_t scheme = v.rfind("http://", 0) == 0 ? 7 : v.rfind("https://", 0) == 0 ? 8 : 0;
+        if (scheme == 0 || v.size() == scheme)
+            return "an http:// or https:// address, such as http://127.0.0.1:8080";
+        o.servicesUrl = v.back() == '/' ? v.substr(0, v.size() - 1) : v;
+    } else if (name == "--port") {
+        if (!parseWhole(v, o.port) || o.port < 0 || o.port > 65535) return "a port from 0 (any free one) to 65535";
+    } else if (name == "--country") {
+        if (v.size() != 2 || !std::isalpha(static_cast<unsigned char>(v[0])) || !std::isalpha(static_cast<unsigned char>(v[1])))
+            return "a two-letter country code, such as RU";
+        o.country = {static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
+                     static_cast<char>(std::toupper(static_cast<unsigned char>(v[1])))};
+    } else if (name == "--region") {
+        o.region = v;
+    } else if (name == "--host") {
+        if (v.empty()) return "an address to listen on, such as 127.0.0.1";
+        o.host = v;
     } else if (name == "--car") {
         if (v.empty()) return "a car type";
         o.car = v;
@@ -116,6 +135,7 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
          : name == "--events" ? o.eventsPath
          : name == "--out"    ? o.outPath
          : name == "--audio-out" ? o.audioOut
+         : name == "--data"   ? o.dataDir
                               : o.screenshotDir) = v;
     }
     return nullptr;
@@ -129,6 +149,7 @@ const char* usage() {
            "       roadsmith check-content [FOLDER]\n"
            "       roadsmith preview --car TYPE [--parts Part_12,Part_40] [--color RRGGBB] [--dirty] --out FILE.png\n"
            "       roadsmith preview --figure NAME [--clip CLIP] [--time SECONDS] --out FILE.png\n"
+           "       roadsmith serve-services [--port N] [--data DIR] [--country CC] [--region NAME] [--host ADDR]\n"
            "\n"
            "options:\n"
            "  --headless                  run without a window\n"
@@ -152,6 +173,13 @@ const char* usage() {
            "                              quick taps in the top-left corner open the panel in a window)\n"
            "  --audio-out FILE.wav        write the game's sound mix to a WAV file instead of playing it\n"
            "  --ads watch|fail|none       test ads: shown and closable (default), failing, or none to show\n"
+           "  --services URL              a services server (roadsmith serve-services) for analytics,\n"
+           "                              attribution, the remote configuration and the country\n"
+           "  --port N                    serve-services: the port (default 0: any free one)\n"
+           "  --data DIR                  serve-services: remote.json and the events store\n"
+           "  --country CC                serve-services: the country it reports (default US)\n"
+           "  --region NAME               serve-services: the region name of the geolocation record\n"
+           "  --host ADDR                 serve-services: the address to listen on (default 127.0.0.1)\n"
            "  --car TYPE                  preview: the car model (Sedan, Truck, Bike, ...)\n"
            "  --parts LIST                preview: part types to put on, separated by commas\n"
            "  --color RRGGBB              preview: paint colour\n"
@@ -168,6 +196,7 @@ const char* usage() {
 ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    o.commandLine = args;
     const std::map<std::string, bool*, std::less<>> flags = {
         {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--offline", &o.offline}, {"--dirty", &o.dirty},
         {"--verbose", &o.verbose}, {"--devtools", &o.devtools}};
@@ -219,11 +248,18 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.command = Options::Command::CheckContent;
         else if (words[0] == "preview")
             o.command = Options::Command::Preview;
+        else if (words[0] == "serve-services")
+            o.command = Options::Command::ServeServices;
         else
             r.error = "unknown command " + quoted(words[0]);
         o.arguments.assign(words.begin() + 1, words.end());
     }
+    const bool serving = o.command == Options::Command::ServeServices;
+    const bool serverOption = o.host != "127.0.0.1" || o.port != 0 || !o.dataDir.empty() || o.country != "US" ||
+                              !o.region.empty();
     if (o.frames && o.seconds) r.error = "--frames and --seconds: give one of them";
+    else if (!serving && serverOption) r.error = "--host, --port, --data, --country and --region: only for 'serve-services'";
+    else if (!o.servicesUrl.empty() && o.command != Options::Command::Run) r.error = "--services: only for a game run";
     else if (o.screenshotEvery && o.screenshotDir.empty()) r.error = "--screenshot-every: needs --screenshot-dir";
     else if (!o.prefsType.empty() && o.command != Options::Command::Prefs) r.error = "--type: only for 'prefs set'";
     else if (o.command == Options::Command::Preview && o.car.empty() == o.figure.empty())

@@ -13,7 +13,7 @@ constexpr int kExitUsage = 2;    // the command line is wrong
 
 // Everything the command line can say. Options may appear anywhere, also after a subcommand.
 struct Options {
-    enum class Command { Run, Prefs, CheckContent, Preview, Help };
+    enum class Command { Run, Prefs, CheckContent, Preview, ServeServices, Help };
     Command command = Command::Run;
     std::vector<std::string> arguments;  // the subcommand's own words ("get", "Fail time")
 
@@ -36,6 +36,15 @@ struct Options {
     std::string audioOut;  // a WAV file for the mix, instead of the sound device
     std::optional<float> renderScale;  // empty: the run's own default
     std::string prefsType;  // prefs set: int, float or string
+    std::string servicesUrl;  // a services server for every outside service; empty: the embedded default
+    std::vector<std::string> commandLine;  // the words as given, for the events log's run line
+
+    // serve-services: where it listens, its data folder, and the country it reports
+    std::string host = "127.0.0.1";
+    int port = 0;
+    std::string dataDir;
+    std::string country = "US";
+    std::string region;
 
     // preview: the car model, parts, paint and picture file
     std::string car;

@@ -1,5 +1,7 @@
 #include "app/RunCommand.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "app/RunOutputs.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentStamp.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/platform/HeadlessDriver.h"
@@ -37,6 +40,8 @@ constexpr double kDefaultScreenshotEvery = 2.0;
 constexpr float kHalfScale = 0.5f;
 // With --levels and no other limit, a run that never reaches the road's end still stops.
 constexpr long long kFramesPerLevelCap = 60LL * 60 * 10;
+// How long the end of a run waits for the services server to take its last events.
+constexpr std::chrono::milliseconds kLastEventsBudget{2000};
 
 namespace {
 
@@ -167,6 +172,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     settings.eventsPath = options.eventsPath;
     settings.offline = options.offline;
     settings.ads = options.ads;
+    settings.servicesUrl = options.servicesUrl;
     try {
         installGame(engine, settings);
     } catch (const ContentError& e) {
@@ -179,6 +185,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // Nothing inside a frame waits long for another process's lock; the last save does.
     prefs->setBusyTimeout(Prefs::kFrameBusyTimeoutMs);
     engine.system<Services>().setPrefs(std::move(prefs));
+    // Runs appended to one log are told apart by this line.
+    engine.system<Services>().eventLog().write({{"run", "roadsmith"},
+                                                {"program", executableIdentity()},
+                                                {"content", contentVersion(GameContent::defaultFolder(), "")},
+                                                {"seed", options.seed},
+                                                {"services", options.servicesUrl},
+                                                {"options", options.commandLine}});
 
     const bool windowed = !options.headless && Window::displayAvailable();
     if (windowed || options.devtools) installDevtools(engine, options.devtools);
@@ -223,6 +236,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         err << "roadsmith: the game stopped on an unknown error\n";
         return saveAfterError(err);
     }
+    // The run's last events reach the services server now rather than with the next run.
+    if (EventOutbox* outbox = engine.system<Services>().outbox()) outbox->finish(kLastEventsBudget);
     if (failed) return kExitFailure;
     const std::vector<std::string> lostWrites = finishRunOutputs(engine);
     for (const std::string& lost : lostWrites) err << "roadsmith: " << lost << "\n";

@@ -8,6 +8,7 @@
 #include "app/PrefsCommand.h"
 #include "app/PreviewCommand.h"
 #include "app/RunCommand.h"
+#include "app/ServeServicesCommand.h"
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         case Options::Command::Prefs: return runPrefsCommand(options, std::cout, std::cerr);
         case Options::Command::CheckContent: return runCheckContent(options, std::cout, std::cerr);
         case Options::Command::Preview: return runPreview(options, std::cout, std::cerr);
+        case Options::Command::ServeServices: return runServeServices(options, std::cout, std::cerr);
         case Options::Command::Run: break;
     }
     return runGame(options, std::cout, std::cerr);

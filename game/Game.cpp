@@ -10,6 +10,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Screenshots.h"
+#include "engine/platform/WebRequests.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
@@ -68,9 +69,9 @@ void addBotSkills(Autoplayer& bot) {
 void installGame(rs::Engine& engine, const GameSettings& settings) {
     // Within a stage the systems run in this order: the frame's pointer events are taken before the
     // interface hands them out, the draw list is built before the bot looks at the screen.
-    engine.registerSystems<rs::Screen, rs::Input, rs::Services, rs::Reachability, rs::UiSystem, rs::TweenManager,
-                           rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::DevUi, rs::AudioMixer, GameContent,
-                           LevelLog, StallWatch>();
+    engine.registerSystems<rs::Screen, rs::Input, rs::WebRequests, rs::Services, rs::Reachability, rs::UiSystem,
+                           rs::TweenManager, rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::DevUi,
+                           rs::AudioMixer, GameContent, LevelLog, StallWatch>();
     rs::Services& services = engine.system<rs::Services>();
     if (!settings.prefsPath.empty()) services.setPrefsPath(settings.prefsPath);
     // An events log that cannot be opened stops the start: the run would lose every event.
@@ -81,6 +82,7 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
     const std::string remote = settings.remoteConfigPath.empty() ? (folder / "config" / "remote.json").string()
                                                                  : settings.remoteConfigPath;
     services.setRemoteConfig(std::make_unique<rs::FileRemoteConfig>(remote));
+    if (!settings.servicesUrl.empty()) services.connect(rs::ServiceEndpoint{settings.servicesUrl});
     engine.system<rs::Reachability>().setForcedOffline(settings.offline);
     addBotSkills(engine.system<Autoplayer>());
     if (auto* ads = dynamic_cast<rs::LocalAds*>(&services.ads()))

@@ -12,6 +12,9 @@ struct GameSettings {
     std::string prefsPath;    // empty: the default stored-settings file
     std::string eventsPath;   // empty: events go nowhere
     std::string remoteConfigPath;
+    // A services server for analytics, attribution, the remote configuration and the country;
+    // empty: the embedded default (the events log, remoteConfigPath, an unknown country).
+    std::string servicesUrl;
     bool offline = false;     // force the network unreachable
     std::string ads = "watch";  // the local ad service's outcome: watch, fail or none
     std::filesystem::path contentFolder;  // empty: the default content folder

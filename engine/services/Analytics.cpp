@@ -11,24 +11,28 @@ namespace rs {
 void LocalAnalytics::logEvent(const std::string& name, const std::vector<EventParam>& params) {
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
     for (const EventParam& e : params) std::visit([&](const auto& v) { p[e.name] = v; }, e.value);
-    log_.write({{"event", name}, {"params", p}});
+    if (outbox_) outbox_->add(EventKind::Analytics, name, p);
+    log_.write({{"event", name}, {"params", std::move(p)}});
 }
 
 void LocalAnalytics::setUserProperty(const std::string& name, const std::string& value) {
+    if (outbox_) outbox_->add(EventKind::UserProperty, name, {{"value", value}});
     log_.write({{"user_property", name}, {"value", value}});
 }
 
 void LocalAttribution::logEvent(const std::string& name, const std::map<std::string, std::string>& values) {
+    if (outbox_) outbox_->add(EventKind::Attribution, name, values);
     log_.write({{"attribution", name}, {"values", values}});
 }
 
 void LocalAttribution::logAdRevenue(const std::string& network, const std::string& mediation, double revenue,
                                     const std::string& currency, const std::map<std::string, std::string>& values) {
-    log_.write({{"ad_revenue", network},
-                {"mediation", mediation},
-                {"revenue", revenue},
-                {"currency", currency},
-                {"values", values}});
+    const nlohmann::ordered_json call = {
+        {"mediation", mediation}, {"revenue", revenue}, {"currency", currency}, {"values", values}};
+    if (outbox_) outbox_->add(EventKind::Revenue, network, call);
+    nlohmann::ordered_json line = {{"ad_revenue", network}};
+    for (const auto& [k, v] : call.items()) line[k] = v;
+    log_.write(line);
 }
 
 void FileRemoteConfig::fetch(double, std::function<void(bool ok)> done) {
@@ -43,43 +47,12 @@ void FileRemoteConfig::fetch(double, std::function<void(bool ok)> done) {
         return;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (std::string deep = json::depthError(text); !deep.empty()) {
-        log::warning("remote configuration " + path_ + ": " + deep);
+    if (std::string error = fetched_.parse(text, path_); !error.empty()) {
+        log::warning("remote configuration " + error);
         done(false);
         return;
     }
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_object()) {
-        log::warning("remote configuration " + path_ + " is not a JSON object");
-        done(false);
-        return;
-    }
-    fetched_ = std::move(parsed);
     done(true);
-}
-
-bool FileRemoteConfig::getBool(const std::string& key, bool fallback) const {
-    const auto it = active_.find(key);
-    if (it == active_.end()) return fallback;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_number()) return it->get<double>() != 0;
-    if (it->is_string()) return *it == "true" || *it == "1";
-    return fallback;
-}
-
-int64_t FileRemoteConfig::getLong(const std::string& key, int64_t fallback) const {
-    const auto it = active_.find(key);
-    if (it == active_.end()) return fallback;
-    if (it->is_number()) return static_cast<int64_t>(it->get<double>());
-    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
-    if (it->is_string()) {
-        try {
-            return std::stoll(it->get<std::string>());
-        } catch (...) {
-            return fallback;
-        }
-    }
-    return fallback;
 }
 
 }  // namespace rs

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/services/EventLog.h"
+#include "engine/services/EventOutbox.h"
+#include "engine/services/RemoteValues.h"
 
 namespace rs {
 
@@ -31,6 +33,7 @@ public:
     virtual ~RemoteConfigService() = default;
     virtual void fetch(double cacheExpirySeconds, std::function<void(bool ok)> done) = 0;
     virtual void activate() = 0;
+    // A missing key reads as `fallback`; one of the wrong kind throws RemoteValueError.
     virtual bool getBool(const std::string& key, bool fallback) const = 0;
     virtual int64_t getLong(const std::string& key, int64_t fallback) const = 0;
 };
@@ -44,10 +47,11 @@ public:
                               const std::string& currency, const std::map<std::string, std::string>& values) = 0;
 };
 
-// Local analytics: every event becomes a line {"event": name, "params": {...in order}}.
+// Local analytics: every event becomes a line {"event": name, "params": {...in order}}, and goes to
+// the services server's collector too when there is an outbox.
 class LocalAnalytics : public AnalyticsService {
 public:
-    explicit LocalAnalytics(EventLog& log) : log_(log) {}
+    explicit LocalAnalytics(EventLog& log, EventOutbox* outbox = nullptr) : log_(log), outbox_(outbox) {}
     void checkDependencies(std::function<void(bool, const std::string&)> done) override { done(true, "Available"); }
     void setLogLevelDebug() override {}
     void logEvent(const std::string& name, const std::vector<EventParam>& params) override;
@@ -55,12 +59,14 @@ public:
 
 private:
     EventLog& log_;
+    EventOutbox* outbox_;
 };
 
-// Local attribution: lines {"attribution": name, "values": {...}} and {"ad_revenue": ...}.
+// Local attribution: lines {"attribution": name, "values": {...}} and {"ad_revenue": ...}, also to
+// the collector when there is an outbox.
 class LocalAttribution : public AttributionService {
 public:
-    explicit LocalAttribution(EventLog& log) : log_(log) {}
+    explicit LocalAttribution(EventLog& log, EventOutbox* outbox = nullptr) : log_(log), outbox_(outbox) {}
     void logEvent(const std::string& name, const std::map<std::string, std::string>& values) override;
     std::string deviceId() const override { return "local-device"; }
     void logAdRevenue(const std::string& network, const std::string& mediation, double revenue,
@@ -68,6 +74,7 @@ public:
 
 private:
     EventLog& log_;
+    EventOutbox* outbox_;
 };
 
 // Remote configuration read from a JSON object file; without a file every key reads its fallback.
@@ -76,13 +83,13 @@ public:
     explicit FileRemoteConfig(std::string path = {}) : path_(std::move(path)) {}
     void fetch(double cacheExpirySeconds, std::function<void(bool ok)> done) override;
     void activate() override { active_ = fetched_; }
-    bool getBool(const std::string& key, bool fallback) const override;
-    int64_t getLong(const std::string& key, int64_t fallback) const override;
+    bool getBool(const std::string& key, bool fallback) const override { return active_.getBool(key, fallback); }
+    int64_t getLong(const std::string& key, int64_t fallback) const override { return active_.getLong(key, fallback); }
 
 private:
     std::string path_;
-    nlohmann::json fetched_ = nlohmann::json::object();
-    nlohmann::json active_ = nlohmann::json::object();
+    RemoteValues fetched_;
+    RemoteValues active_;
 };
 
 }  // namespace rs

@@ -1,15 +1,32 @@
 #include "engine/services/Services.h"
 
+#include "engine/services/HttpServices.h"
+
 namespace rs {
 
 Services::Services(Engine& engine)
-    : analytics_(std::make_unique<LocalAnalytics>(eventLog_)),
+    : engine_(engine),
+      analytics_(std::make_unique<LocalAnalytics>(eventLog_)),
       remoteConfig_(std::make_unique<FileRemoteConfig>()),
       attribution_(std::make_unique<LocalAttribution>(eventLog_)),
       review_(std::make_unique<LocalReview>(*this)),
       haptics_(std::make_unique<LocalHaptics>(eventLog_)),
       ads_(std::make_unique<LocalAds>(engine, *this)),
-      location_(std::make_unique<UnknownLocation>(*this)) {}
+      location_(std::make_unique<UnknownLocation>(*this)) {
+    eventLog_.setEngine(&engine);
+}
+
+void Services::connect(const ServiceEndpoint& server) {
+    // The queue is a database of its own beside the stored settings: the game holds those in
+    // exclusive mode, so a second connection to them would find them locked.
+    const std::filesystem::path settings =
+        prefs_ ? prefs_->path() : prefsPath_.empty() ? Prefs::defaultPath() : std::filesystem::path(prefsPath_);
+    outbox_ = std::make_unique<EventOutbox>(engine_, settings.string() + ".events-queue", server);
+    analytics_ = std::make_unique<LocalAnalytics>(eventLog_, outbox_.get());
+    attribution_ = std::make_unique<LocalAttribution>(eventLog_, outbox_.get());
+    remoteConfig_ = std::make_unique<HttpRemoteConfig>(engine_, server);
+    location_ = std::make_unique<HttpLocation>(engine_, server);
+}
 
 Prefs& Services::prefs() {
     if (!prefs_) prefs_ = prefsPath_.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath_);
@@ -27,6 +44,8 @@ void Services::setPrefs(std::unique_ptr<Prefs> prefs) {
 }
 
 void Services::onStage(FrameStage stage) {
+    if (stage == FrameStage::EndOfFrame) eventLog_.flush();
+    if (outbox_) outbox_->onStage(stage);
     if (stage != FrameStage::Input || posted_.empty()) return;
     auto work = std::move(posted_);
     posted_.clear();

@@ -1,8 +1,9 @@
 #pragma once
 // Module services: interfaces of the outside services (analytics, attribution, remote
-// configuration, review, haptics) and the locator that holds them. Backends: local implementations
-// that write to the events log and read the configuration from a file. Frame stage: Input, where
-// work completed "later" is handed back through post().
+// configuration, location, review, haptics) and the locator that holds them. Backends: local
+// implementations that write to the events log and read the configuration from a file, and a
+// services server over HTTP (connect()). Frame stages: Input, where work completed "later" is
+// handed back through post(); EndOfFrame, where events for the server are stored and sent.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/EventLog.h"
+#include "engine/services/EventOutbox.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Location.h"
 #include "engine/services/Review.h"
@@ -26,6 +28,13 @@ namespace rs {
 class Services : public EngineSystem {
 public:
     explicit Services(Engine& engine);
+
+    // Points analytics, attribution, the remote configuration and the location service at a services
+    // server. Events still go to the events log as well; on their way to the server they wait in a
+    // queue in the stored-settings database (throws StorageError when it cannot be opened).
+    void connect(const ServiceEndpoint& server);
+    // The queue of events for the server, when connected.
+    EventOutbox* outbox() { return outbox_.get(); }
 
     EventLog& eventLog() { return eventLog_; }
     // The stored settings, opened on first use at the set path (or the default one).
@@ -54,7 +63,9 @@ public:
     void onStage(FrameStage stage) override;
 
 private:
+    Engine& engine_;
     EventLog eventLog_;
+    std::unique_ptr<EventOutbox> outbox_;  // before the services that write to it, so it outlives them
     std::string prefsPath_;
     std::unique_ptr<Prefs> prefs_;
     std::unique_ptr<AnalyticsService> analytics_;

@@ -89,6 +89,10 @@ ParseResult parse(std::string_view text, std::string_view source) {
     } catch (const nlohmann::json::parse_error& e) {
         r.value = nullptr;
         r.error = prefix(source) + describe(e, text);
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double ("1e400") is no syntax error, yet no document either.
+        r.value = nullptr;
+        r.error = prefix(source) + e.what();
     }
     return r;
 }

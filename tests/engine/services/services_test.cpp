@@ -31,7 +31,8 @@ TEST(EventLogTest, EventsKeepParameterOrderAndTypes) {
     }
     const auto lines = readLines(path);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].dump(), R"({"event":"level_complete","params":{"level":"3","timeplayed":12}})");
+    EXPECT_EQ(lines[0].dump(), R"({"event":"level_complete","params":{"level":"3","timeplayed":12},"frame":0,"time":0.0})")
+        << "name, parameters in order, then the frame and the scaled game time";
     EXPECT_EQ(lines[1]["params"]["duration"].get<double>(), 5.25);
     EXPECT_EQ(lines[2]["attribution"], "af_inters_displayed");
     std::filesystem::remove(path);
