@@ -38,7 +38,7 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 constexpr const char* kValued[] = {"--levels", "--frames", "--seconds", "--seed", "--prefs", "--events",
                                    "--screen", "--screenshot-dir", "--screenshot-every", "--render-scale", "--type",
                                    "--car", "--parts", "--color", "--out", "--audio-out",
-                                   "--figure", "--clip", "--time", "--ads"};
+                                   "--figure", "--clip", "--time", "--ads", "--ad-fill", "--ad-config"};
 
 bool isValued(const std::string& name) {
     for (const char* v : kValued)
@@ -83,6 +83,13 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
     } else if (name == "--ads") {
         if (v != "watch" && v != "fail" && v != "none") return "watch, fail or none";
         o.ads = v;
+    } else if (name == "--ad-fill") {
+        double share;
+        if (!parseReal(v, share) || share < 0 || share > 1) return "a share of loads from 0 to 1";
+        o.adFill = share;
+    } else if (name == "--ad-config") {
+        if (v.empty()) return "a JSON file of the ad services' behaviour";
+        o.adConfigPath = v;
     } else if (name == "--car") {
         if (v.empty()) return "a car type";
         o.car = v;
@@ -147,6 +154,9 @@ const char* usage() {
            "  --verbose                   also log information lines (warnings and errors always)\n"
            "  --audio-out FILE.wav        write the game's sound mix to a WAV file instead of playing it\n"
            "  --ads watch|fail|none       test ads: shown and closable (default), failing, or none to show\n"
+           "  --ad-fill F                 the share of test ad loads that fill, 0 to 1 (default 1)\n"
+           "  --ad-config FILE            the test ad services' fill, load time, display failures and\n"
+           "                              revenue per service and format (JSON)\n"
            "  --car TYPE                  preview: the car model (Sedan, Truck, Bike, ...)\n"
            "  --parts LIST                preview: part types to put on, separated by commas\n"
            "  --color RRGGBB              preview: paint colour\n"

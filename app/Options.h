@@ -21,7 +21,9 @@ struct Options {
     bool autoplay = false;
     bool offline = false;
     bool verbose = false;
-    std::string ads = "watch";  // what the local ad service does: watch, fail or none
+    std::string ads = "watch";  // what the local ad services do: watch, fail or none
+    std::optional<double> adFill;  // the share of ad loads that fill
+    std::string adConfigPath;
     std::optional<int> levels;
     std::optional<long long> frames;
     std::optional<double> seconds;

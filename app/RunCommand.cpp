@@ -157,6 +157,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     settings.eventsPath = options.eventsPath;
     settings.offline = options.offline;
     settings.ads = options.ads;
+    settings.adFill = options.adFill;
+    settings.adConfigPath = options.adConfigPath;
     try {
         installGame(engine, settings);
     } catch (const ContentError& e) {

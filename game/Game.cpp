@@ -1,5 +1,7 @@
 #include "game/Game.h"
 
+#include <stdexcept>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -39,6 +41,28 @@ void registerScene(rs::Engine& engine, int index, const char* name) {
         }
     });
 }
+// Both local ad services follow the run's script: the outcome, the fill, the configuration file,
+// one seed drawn beside the game's own sequence, and the device's network.
+void configureAds(rs::Engine& engine, const GameSettings& settings) {
+    rs::AdRunConfig config;
+    if (settings.adFill) config.setFill(*settings.adFill);
+    if (!settings.adConfigPath.empty())
+        if (std::string error = rs::loadAdConfig(settings.adConfigPath, config); !error.empty())
+            throw std::runtime_error("the ad configuration " + error);
+    rs::Services& services = engine.system<rs::Services>();
+    rs::Random seeds = engine.random();  // a copy: the game's sequence stays as it was
+    const rs::AdFill mode = rs::parseAdFill(settings.ads).value_or(rs::AdFill::Watch);
+    rs::Reachability& net = engine.system<rs::Reachability>();
+    for (auto [network, behaviour] : {std::pair{&services.primaryAds(), &config.primary},
+                                      std::pair{&services.secondaryAds(), &config.secondary}}) {
+        auto* local = dynamic_cast<rs::LocalAdNetwork*>(network);
+        if (!local) continue;
+        local->setMode(mode);
+        local->setBehaviour(*behaviour);
+        local->setSeed(seeds.next());
+        local->setOnline([&net] { return net.reachable(); });
+    }
+}
 }  // namespace
 
 void installGame(rs::Engine& engine, const GameSettings& settings) {
@@ -55,8 +79,7 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
                                                                  : settings.remoteConfigPath;
     services.setRemoteConfig(std::make_unique<rs::FileRemoteConfig>(remote));
     engine.system<rs::Reachability>().setForcedOffline(settings.offline);
-    if (auto* ads = dynamic_cast<rs::LocalAds*>(&services.ads()))
-        ads->setFill(rs::parseAdFill(settings.ads).value_or(rs::AdFill::Watch));
+    configureAds(engine, settings);
 
     GameContent& content = engine.system<GameContent>();
     // The content check's last pass is kept beside the stored settings.

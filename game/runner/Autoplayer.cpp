@@ -376,7 +376,7 @@ bool Autoplayer::takePixie() {
     if (pixieTapped_ == player_.get()) return false;
     const CanvasMainMenu* menu = engine_.findObjectOfType<CanvasMainMenu>();
     const rs::Button* button = menu ? menu->pixieButton.get() : nullptr;
-    if (!button || !button->gameObject().activeInHierarchy() || !button->interactable) return false;
+    if (!usable(button)) return false;
     const rs::RectTransform* rect = button->gameObject().getComponent<rs::RectTransform>();
     if (!rect) return false;
     const rs::Vec4 r = rect->screenRect();
@@ -388,19 +388,23 @@ bool Autoplayer::takePixie() {
 
 // A test ad on screen: lift the thumb off the road, wait for the close button, tap it.
 bool Autoplayer::watchAd() {
-    const auto* ads = dynamic_cast<const rs::LocalAds*>(&engine_.system<rs::Services>().ads());
-    if (!ads) return false;
-    // An expanded banner covers the screen's lowest buttons: collapse it while the finger is free.
-    if (!ads->showing() && !down_ && !tapUp_) {
-        if (const std::optional<rs::Vec4> collapse = ads->collapseButtonRect()) {
-            tap({collapse->x + collapse->z * 0.5f, collapse->y + collapse->w * 0.5f});
-            return true;
+    rs::Services& services = engine_.system<rs::Services>();
+    const rs::LocalAdNetwork* showing = nullptr;
+    std::optional<rs::Vec4> collapse;
+    for (rs::AdNetwork* network : {&services.primaryAds(), &services.secondaryAds()})
+        if (const auto* local = dynamic_cast<const rs::LocalAdNetwork*>(network)) {
+            if (local->showing()) showing = local;
+            if (!collapse) collapse = local->collapseButtonRect();
         }
+    // An expanded banner covers the screen's lowest buttons: collapse it while the finger is free.
+    if (!showing && !down_ && !tapUp_ && collapse) {
+        tap({collapse->x + collapse->z * 0.5f, collapse->y + collapse->w * 0.5f});
+        return true;
     }
-    if (!ads->showing()) return false;
+    if (!showing) return false;
     if (down_) {
         release();
-    } else if (const std::optional<rs::Vec4> close = ads->closeButtonRect()) {
+    } else if (const std::optional<rs::Vec4> close = showing->closeButtonRect()) {
         press({close->x + close->z * 0.5f, close->y + close->w * 0.5f});
     }
     return true;

@@ -146,7 +146,8 @@ TEST_F(RoadsmithRun, InformationLinesShowOnlyWhenVerbose) {
 TEST_F(RoadsmithRun, HeadlessRunSaysWhatItDid) {
     Outcome o = run({"--frames", "30", "--seed", "42", "--prefs", db()});
     EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.out, "roadsmith: ran 30 frames headless (0.500 game seconds) on phone 1080x2400, seed 42, prefs " +
+    // The ads' start-up holds the game at a fifth of its speed for these first frames.
+    EXPECT_EQ(o.out, "roadsmith: ran 30 frames headless (0.163 game seconds) on phone 1080x2400, seed 42, prefs " +
                          db() + "\n");
     o = run({"--seconds", "2", "--screen", "720x1280"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
@@ -203,8 +204,9 @@ TEST_F(RoadsmithRun, AudioOutWritesTheSameAudibleMixOnEveryRun) {
         name += std::to_string(i);
         const fs::path wav = dir_ / (name + ".wav");
         const std::string prefs = (dir_ / (name + ".db")).string();
-        // Past the loading screen, into the menu's music.
-        const Outcome o = run({"--headless", "--frames", "420", "--prefs", prefs, "--audio-out", wav.string()});
+        // Past the loading screen, into the menu's music (no finger closes an app-open ad here).
+        const Outcome o = run({"--headless", "--frames", "420", "--ads", "none", "--prefs", prefs, "--audio-out",
+                               wav.string()});
         ASSERT_EQ(o.exitCode, 0) << o.err;
         std::ifstream in(wav, std::ios::binary);
         bytes[i] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -254,14 +256,14 @@ TEST_F(RoadsmithRun, AdsOptionSetsWhatTheShieldsVideoDoes) {
         const auto lines = adLog(events);
         const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
         ASSERT_NE(at("ads_reward_show_shield"), lines.end());
-        EXPECT_LT(at("ads_reward_show_shield"), at("request Shield "));
         if (ads == "watch") {
             ASSERT_NE(at("reward Shield "), lines.end());
-            EXPECT_LT(at("request Shield "), at("show Shield "));
+            EXPECT_LT(at("ads_reward_show_shield"), at("show Shield "));
             EXPECT_LT(at("show Shield "), at("reward Shield "));
             EXPECT_LT(at("reward Shield "), at("close Shield "));
         } else {
-            EXPECT_NE(at("failure Shield "), lines.end());
+            ASSERT_NE(at("display failure Shield "), lines.end());
+            EXPECT_LT(at("ads_reward_show_shield"), at("display failure Shield "));
             EXPECT_EQ(at("show Shield "), lines.end()) << "no card for a failing ad";
         }
     }

@@ -12,7 +12,6 @@
 #include "game/runner/PlayerCon.h"
 #include "engine/render/ShapeRenderer.h"
 #include "game/car/Car.h"
-#include "game/runner/StandIns.h"
 #include "tests/game/runner/TouchSurface.h"
 
 namespace {
