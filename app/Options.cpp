@@ -152,6 +152,8 @@ const char* usage() {
            "                              screenshots at 0.5)\n"
            "  --offline                   the network is unreachable\n"
            "  --verbose                   also log information lines (warnings and errors always)\n"
+           "  --devtools                  open the cheat panel and the frame-rate window (F1 or five\n"
+           "                              quick taps in the top-left corner open the panel in a window)\n"
            "  --audio-out FILE.wav        write the game's sound mix to a WAV file instead of playing it\n"
            "  --ads watch|fail|none       test ads: shown and closable (default), failing, or none to show\n"
            "  --ad-fill F                 the share of test ad loads that fill, 0 to 1 (default 1)\n"
@@ -175,7 +177,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     Options& o = r.options;
     const std::map<std::string, bool*, std::less<>> flags = {
         {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--offline", &o.offline}, {"--dirty", &o.dirty},
-        {"--verbose", &o.verbose}};
+        {"--verbose", &o.verbose}, {"--devtools", &o.devtools}};
 
     std::vector<std::string> words;
     bool optionsEnded = false;

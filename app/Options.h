@@ -21,6 +21,7 @@ struct Options {
     bool autoplay = false;
     bool offline = false;
     bool verbose = false;
+    bool devtools = false;  // the cheat panel and the frame-rate window open at start
     std::string ads = "watch";  // what the local ad services do: watch, fail or none
     std::optional<double> adFill;  // the share of ad loads that fill
     std::string adConfigPath;

@@ -15,6 +15,8 @@
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Screenshots.h"
 #include "engine/platform/Window.h"
+#include "engine/devui/DevUi.h"
+#include "game/devtools/DevTools.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
@@ -77,6 +79,7 @@ long long runDrawn(Engine& engine, const Options& options, bool offscreen, std::
     if (!offscreen && !options.renderScale) window->fitRenderScale(kHalfScale);
     // Offscreen, only the frames that become screenshots are drawn.
     renderer.drawOnlyWhenAsked = offscreen;
+    if (!offscreen || options.devtools) engine.system<DevUi>().enable();
     startGame(engine);
     WindowDriver driver(engine, *window);
     WindowDriver::Limits limits;
@@ -172,6 +175,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     prefs->setBusyTimeout(Prefs::kFrameBusyTimeoutMs);
     engine.system<Services>().setPrefs(std::move(prefs));
 
+    const bool windowed = !options.headless && Window::displayAvailable();
+    if (windowed || options.devtools) installDevtools(engine, options.devtools);
+
     if (options.autoplay || options.levels) {
         Autoplayer& bot = engine.system<Autoplayer>();
         bot.setPlaying(options.autoplay);
@@ -187,7 +193,6 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         }
     }
 
-    const bool windowed = !options.headless && Window::displayAvailable();
     // A run nobody watches shows its progress level by level.
     if (!windowed) engine.system<LevelLog>().setOutput(&out);
     const bool pictures = !options.screenshotDir.empty();

@@ -20,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/devtools/RaymarchCam.h"
 #include "game/runner/Autoplayer.h"
 #include "game/runner/PlayerCon.h"
 
@@ -103,6 +104,18 @@ void BM_Frame(benchmark::State& state, bool gl, int primitives, int quads, bool 
     state.counters["draws"] = scene.engine.system<Renderer>().device().stats().draws;
 }
 
+// The sky road's ray-marched cloud layer over the same scene seen from high up, against the scene
+// alone: what the layer costs a frame.
+void BM_RaymarchedClouds(benchmark::State& state, bool clouds) {
+    Scene scene(true, 200, 0, false);
+    GameObject* cam = scene.engine.find("Camera");
+    cam->transform().setPosition({0, 22, -14});
+    RaymarchCam& sky = cam->addComponent<RaymarchCam>();
+    sky.SetClouds(clouds);
+    for (int i = 0; i < 5; ++i) scene.frame();
+    for (auto _ : state) scene.frame();
+}
+
 void BM_ReadFrame(benchmark::State& state) {
     Scene scene(true, 0, 0, true);
     scene.frame();
@@ -162,6 +175,8 @@ BENCHMARK_CAPTURE(BM_GameFrame, scene_only, false)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_Frame, gl_300_mixed_40_quads, true, 300, 40, false)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, gl_200_boxes, true, 200, 0, true)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, null_300_mixed_40_quads, false, 300, 40, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RaymarchedClouds, scene_only, false)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RaymarchedClouds, with_clouds, true)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ReadFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

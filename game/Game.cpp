@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/devui/DevUi.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Reachability.h"
@@ -69,7 +70,7 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
     // Within a stage the systems run in this order: the frame's pointer events are taken before the
     // interface hands them out, the draw list is built before the bot looks at the screen.
     engine.registerSystems<rs::Screen, rs::Input, rs::Services, rs::Reachability, rs::UiSystem, rs::TweenManager,
-                           rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::AudioMixer, GameContent, LevelLog>();
+                           rs::PhysicsWorld, Autoplayer, rs::Renderer, rs::Screenshots, rs::DevUi, rs::AudioMixer, GameContent, LevelLog>();
     rs::Services& services = engine.system<rs::Services>();
     if (!settings.prefsPath.empty()) services.setPrefsPath(settings.prefsPath);
     if (!settings.eventsPath.empty()) services.eventLog().open(settings.eventsPath);

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -16,7 +17,15 @@ struct PointerEvent {
 };
 
 // The keyboard keys the game listens to (developer aids at a desktop).
-enum class Key { Space };
+enum class Key { Space, F1, Backspace, Enter };
+
+// Takes the pointer events that land on something drawn over the game (developer panels); the
+// game never sees those.
+class PointerFilter {
+public:
+    virtual ~PointerFilter() = default;
+    virtual bool takes(const PointerEvent& e) = 0;
+};
 
 // Pointer input of the frame. Drivers (window, headless, autoplayer) push events at any time;
 // at the frame's Input stage they become this frame's events and the current pointer state.
@@ -30,6 +39,11 @@ public:
 
     void push(const PointerEvent& e) { queued_.push_back(e); }
     void pushKeyDown(Key key) { queuedKeys_.push_back(key); }
+    // Text typed at a keyboard (UTF-8), for developer text fields.
+    void pushText(const std::string& text) { queuedText_ += text; }
+    const std::string& textThisFrame() const { return text_; }
+    const std::vector<Key>& keysThisFrame() const { return keys_; }
+    void setFilter(PointerFilter* filter) { filter_ = filter; }
     bool keyPressedThisFrame(Key key) const {
         for (Key k : keys_)
             if (k == key) return true;
@@ -47,9 +61,12 @@ public:
         frame_.clear();
         keys_.swap(queuedKeys_);
         queuedKeys_.clear();
+        text_.swap(queuedText_);
+        queuedText_.clear();
         pressed_ = released_ = false;
         for (const PointerEvent& e : queued_) {
             if (!multiTouchEnabled && ignored(e)) continue;
+            if (filter_ && filter_->takes(e)) continue;
             frame_.push_back(e);
             position_ = e.position;
             if (e.type == PointerEvent::Type::Down) {
@@ -79,6 +96,9 @@ private:
     std::vector<int> others_;  // fingers down beside the one that counts
     std::vector<Key> queuedKeys_;
     std::vector<Key> keys_;
+    std::string queuedText_;
+    std::string text_;
+    PointerFilter* filter_ = nullptr;
     Vec2 position_{0, 0};
     bool down_ = false;
     bool pressed_ = false;

@@ -1,13 +1,15 @@
 #include "engine/platform/ScreenshotWriter.h"
 
-#include <stb_image_write.h>
+#include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PngEncoder.h"
 
 namespace rs {
 
-ScreenshotWriter::ScreenshotWriter(size_t maxPending) : maxPending_(std::max<size_t>(maxPending, 1)) {
-    worker_ = std::thread([this] { work(); });
+ScreenshotWriter::ScreenshotWriter(size_t maxPending, unsigned workers) : maxPending_(std::max<size_t>(maxPending, 1)) {
+    if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
 ScreenshotWriter::~ScreenshotWriter() {
@@ -16,7 +18,7 @@ ScreenshotWriter::~ScreenshotWriter() {
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    for (auto& w : workers_) w.join();
 }
 
 void ScreenshotWriter::write(std::string path, Image image) {
@@ -45,7 +47,8 @@ int ScreenshotWriter::failed() const {
 bool ScreenshotWriter::writePng(const std::string& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4)
         return false;
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) != 0;
+    const auto png = encodePng(image, PngAlpha::Keep);
+    return !png.empty() && writeFileBytes(path, png);
 }
 
 void ScreenshotWriter::work() {
@@ -60,8 +63,9 @@ void ScreenshotWriter::work() {
         space_.notify_all();
 
         // A frame's alpha is whatever blending left behind; a picture of the screen is opaque.
-        for (size_t i = 3; i < job.image.pixels.size(); i += 4) job.image.pixels[i] = 255;
-        const bool ok = writePng(job.path, job.image);
+        const auto png = encodePng(job.image, PngAlpha::Opaque);
+        job.image = Image();
+        const bool ok = !png.empty() && writeFileBytes(job.path, png);
         if (!ok) log::error("cannot write screenshot " + job.path);
 
         lock.lock();

@@ -4,17 +4,19 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/render/Image.h"
 
 namespace rs {
 
-// Encodes PNG files on a worker thread (encoding a phone-sized frame takes far longer than a
-// frame). At most `maxPending` images wait; write() blocks beyond that rather than letting
-// memory grow without bound.
+// Encodes PNG files on worker threads (encoding a phone-sized frame takes longer than a frame; each
+// shot is independent, so several encode at once). At most `maxPending` images wait; write() blocks
+// beyond that rather than letting memory grow without bound.
 class ScreenshotWriter {
 public:
-    explicit ScreenshotWriter(size_t maxPending = 4);
+    // `workers` 0: one per core but the frame loop's, at least one and at most four.
+    explicit ScreenshotWriter(size_t maxPending = 4, unsigned workers = 0);
     ~ScreenshotWriter();  // writes everything still waiting
     ScreenshotWriter(const ScreenshotWriter&) = delete;
     ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
@@ -27,7 +29,7 @@ public:
     int written() const;
     int failed() const;
 
-    // Synchronous, on the calling thread; false when the file cannot be written.
+    // Synchronous, on the calling thread, alpha kept; false when the file cannot be written in full.
     static bool writePng(const std::string& path, const Image& image);
 
 private:
@@ -46,7 +48,7 @@ private:
     int written_ = 0;
     int failed_ = 0;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace rs

@@ -122,6 +122,12 @@ void Window::handle(const SDL_Event& e) {
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_SPACE) {
                 input.pushKeyDown(Key::Space);
+            } else if (e.key.keysym.sym == SDLK_F1) {
+                input.pushKeyDown(Key::F1);
+            } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                input.pushKeyDown(Key::Backspace);
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                input.pushKeyDown(Key::Enter);
             } else if (e.key.keysym.sym == SDLK_F12) {
                 if (onScreenshotKey)
                     onScreenshotKey();
@@ -133,6 +139,9 @@ void Window::handle(const SDL_Event& e) {
                 net.setForcedOffline(!net.forcedOffline());
                 log::info(net.forcedOffline() ? "network forced off (F8)" : "network back to the host's state (F8)");
             }
+            break;
+        case SDL_TEXTINPUT:
+            input.pushText(e.text.text);
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

@@ -363,6 +363,80 @@ void main() {
 }
 )";
 
+// Clouds ray-marched through a slab of sky on a full-screen grid: "CamFrustum" holds the
+// camera-space ray through each screen corner (column by corner index: top-left, top-right,
+// bottom-left, bottom-right), "C2WMatrix" turns it into the world. The march runs per vertex of the
+// grid, not per pixel: a software rasteriser pays for a per-pixel march with the whole frame, and
+// soft clouds lose nothing at a few dozen pixels a cell. Each vertex's depth is where its ray enters
+// the layer, so the layer hides the ground far below and what stands above it hides the layer.
+const char* kRaymarchVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 CamFrustum;
+uniform mat4 C2WMatrix;
+uniform mat4 rs_ViewProj;
+uniform vec3 rs_CameraPos;
+uniform float rs_Time;
+uniform float _CloudBase;
+uniform float _CloudTop;
+out float v_alpha;
+float hash(vec2 p) {
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
+}
+float noise(vec2 x) {
+    vec2 i = floor(x);
+    vec2 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
+const int kSteps = 8;
+void main() {
+    vec3 top = mix(CamFrustum[0].xyz, CamFrustum[1].xyz, a_uv.x);
+    vec3 bottom = mix(CamFrustum[2].xyz, CamFrustum[3].xyz, a_uv.x);
+    vec3 dir = normalize((C2WMatrix * vec4(mix(top, bottom, a_uv.y), 0.0)).xyz);
+    // Where the ray enters and leaves the slab between the two heights (from above or below).
+    float dy = abs(dir.y) < 1e-3 ? 1e-3 : dir.y;
+    float enter = (_CloudBase - rs_CameraPos.y) / dy;
+    float leave = (_CloudTop - rs_CameraPos.y) / dy;
+    float t0 = max(min(enter, leave), 0.0);
+    float t1 = min(max(enter, leave), 600.0);
+    float alpha = 0.0;
+    if (t1 > t0) {
+        float stepLength = (t1 - t0) / float(kSteps);
+        vec2 drift = vec2(rs_Time * 1.5, rs_Time * 0.4);
+        for (int i = 0; i < kSteps; ++i) {
+            vec3 p = rs_CameraPos + dir * (t0 + stepLength * (float(i) + 0.5));
+            float density = smoothstep(0.5, 0.8, noise((p.xz + drift) * 0.05));
+            alpha += (1.0 - alpha) * density * min(stepLength * 0.25, 1.0);
+        }
+    }
+    v_alpha = alpha;
+    vec4 entry = rs_ViewProj * vec4(rs_CameraPos + dir * max(t0, 0.5), 1.0);
+    gl_Position = vec4(a_position.xy, clamp(entry.z / entry.w, -1.0, 0.99999), 1.0);
+}
+)";
+
+const char* kRaymarchFragment = R"(#version 300 es
+precision mediump float;
+in float v_alpha;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(_Color.rgb, v_alpha * _Color.a);
+}
+)";
+
+std::shared_ptr<Shader> makeRaymarchClouds() {
+    auto s = make("RaymarchClouds", kRaymarchVertex, kRaymarchFragment, true, CullMode::None);
+    s->setDefaultVector("_Color", Vec4(1.0f, 1.0f, 1.0f, 0.9f));
+    s->setDefaultFloat("_CloudBase", -14.0f);
+    s->setDefaultFloat("_CloudTop", -6.0f);
+    s->depthWrite = false;
+    return s;
+}
+
 }  // namespace
 
 ShaderSource overlayShaderSource() { return {kOverlayVertex, kOverlayFragment}; }
@@ -378,6 +452,7 @@ std::shared_ptr<Shader> Shader::find(std::string_view name) {
         {"Car", makeCar()},
         {"Arc", makeArc()},
         {"Tread", makeTread()},
+        {"RaymarchClouds", makeRaymarchClouds()},
     };
     auto it = builtins.find(name);
     return it == builtins.end() ? nullptr : it->second;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Texture.h"
@@ -41,6 +42,8 @@ public:
     float depth = 0.0f;               // cameras draw in increasing depth
     uint32_t cullingMask = ~0u;       // bit n draws layer n
     std::shared_ptr<RenderTexture> targetTexture;  // null draws to the screen
+    // Raised after the camera's own draws, its pass still bound: Renderer::drawInPass() adds to it.
+    Event<Camera&> onPostRender;
 
     void onEnable() override;
     void onDisable() override;

@@ -159,6 +159,11 @@ void GlDevice::drawMesh(const Mesh& mesh, int submesh, const Material& material,
             d.textures.bind(v ? v->texture.get() : nullptr, d.targets);
             continue;
         }
+        if (u.type == GL_FLOAT_MAT4) {
+            const Mat4 m = v && v->matrix ? *v->matrix : Mat4(1.0f);
+            RS_GL(glUniformMatrix4fv(u.location, 1, GL_FALSE, &m[0][0]));
+            continue;
+        }
         const Vec4 value = v ? v->value : Vec4(0.0f);
         if (u.hasSent && u.sent == value) continue;
         u.sent = value;

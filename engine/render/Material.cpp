@@ -45,6 +45,9 @@ void Material::set(int property, ShaderValue v) {
 void Material::setFloat(int property, float v) { set(property, {ShaderValue::Type::Float, Vec4(v, 0, 0, 0), nullptr}); }
 void Material::setColor(int property, const Vec4& c) { set(property, {ShaderValue::Type::Color, c, nullptr}); }
 void Material::setVector(int property, const Vec4& v) { set(property, {ShaderValue::Type::Vector, v, nullptr}); }
+void Material::setMatrix(int property, const Mat4& m) {
+    set(property, {ShaderValue::Type::Matrix, Vec4(0.0f), nullptr, std::make_shared<const Mat4>(m)});
+}
 void Material::setTexture(int property, std::shared_ptr<Texture> t) {
     set(property, {ShaderValue::Type::Texture, Vec4(0.0f), std::move(t)});
 }

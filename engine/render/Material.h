@@ -28,6 +28,8 @@ public:
     void setColor(int property, const Vec4& c);
     void setVector(int property, const Vec4& v);
     void setTexture(int property, std::shared_ptr<Texture> t);
+    void setMatrix(int property, const Mat4& m);
+    void setMatrix(std::string_view property, const Mat4& m) { setMatrix(Shader::propertyToId(property), m); }
     void setFloat(std::string_view property, float v) { setFloat(Shader::propertyToId(property), v); }
     void setColor(std::string_view property, const Vec4& c) { setColor(Shader::propertyToId(property), c); }
     void setVector(std::string_view property, const Vec4& v) { setVector(Shader::propertyToId(property), v); }

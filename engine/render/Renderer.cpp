@@ -125,6 +125,7 @@ std::vector<Renderer::DrawItem> Renderer::collect(const Camera& camera) {
 void Renderer::drawCamera(Camera& camera) {
     device_->beginPass(passFor(camera));
     for (const DrawItem& item : collect(camera)) device_->drawMesh(*item.mesh, item.submesh, *item.material, item.model);
+    camera.onPostRender.raise(camera);
     markDrawn(camera.targetTexture);
 }
 
@@ -190,6 +191,7 @@ void Renderer::render() {
     for (Camera* c : order) drawCamera(*c);
     device_->drawOverlay(overlay_, renderScale_);
     overlay_.clear();
+    for (ScreenPass* pass : screenPasses_) pass->drawOver(renderWidth(), renderHeight());
     device_->endFrame();
     refreshCopies();
 }

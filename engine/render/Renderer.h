@@ -19,6 +19,14 @@ class MeshRenderer;
 class ParticleSystem;
 class TrailRenderer;
 
+// Drawn with the device's own API over the finished frame, after the interface overlay, on drawn
+// frames only (developer panels). The frame's target is bound; `width` x `height` is its size.
+class ScreenPass {
+public:
+    virtual ~ScreenPass() = default;
+    virtual void drawOver(int width, int height) = 0;
+};
+
 // Draws the frame at FrameStage::Render: every enabled camera in increasing depth (opaque
 // things front to back, then transparent ones back to front), then the screen-space overlay
 // that other systems fill during FrameStage::PreRender. Without a device set it uses the null
@@ -33,6 +41,8 @@ public:
 
     // Drawn over the frame after the cameras, then cleared. Pixels of the device screen.
     DrawList2D& overlay() { return overlay_; }
+    void addScreenPass(ScreenPass* pass) { screenPasses_.push_back(pass); }
+    void removeScreenPass(ScreenPass* pass) { std::erase(screenPasses_, pass); }
 
     Vec4 ambientColor{0.42f, 0.45f, 0.52f, 1.0f};
     // Drawing off skips whole frames, collecting nothing; trails still record their paths and the
@@ -72,6 +82,10 @@ public:
     void drawMeshNow(const std::shared_ptr<RenderTexture>& target, const Mesh& mesh, const Material& material,
                      const Mat4& model = Mat4(1.0f), int submesh = 0, const Mat4& view = Mat4(1.0f),
                      const Mat4& projection = Mat4(1.0f));
+    // Inside a camera's onPostRender: draws into that camera's pass, with its view and projection.
+    void drawInPass(const Mesh& mesh, const Material& material, const Mat4& model = Mat4(1.0f), int submesh = 0) {
+        device_->drawMesh(mesh, submesh, material, model);
+    }
     // Fills a render texture with one colour.
     void clear(const std::shared_ptr<RenderTexture>& target, const Vec4& color);
     bool readPixels(const RenderTexture& target, Image& out) { return device_->readPixels(&target, out); }
@@ -105,6 +119,7 @@ private:
     Engine& engine_;
     std::unique_ptr<RenderDevice> device_;
     DrawList2D overlay_;
+    std::vector<ScreenPass*> screenPasses_;
     float renderScale_ = 1.0f;
     bool frameAsked_ = false;
     long long framesDrawn_ = 0;

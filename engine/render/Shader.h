@@ -11,10 +11,11 @@ namespace rs {
 
 // One value a material or the global table can hold.
 struct ShaderValue {
-    enum class Type { Float, Color, Vector, Texture };
+    enum class Type { Float, Color, Vector, Texture, Matrix };
     Type type = Type::Float;
     Vec4 value{0.0f};  // a float uses x
     std::shared_ptr<Texture> texture;
+    std::shared_ptr<const Mat4> matrix;  // set for a matrix only: most values are small
 };
 
 enum class BlendMode {

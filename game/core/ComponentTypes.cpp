@@ -30,6 +30,7 @@
 #include "game/core/GrandManager.h"
 #include "game/core/UIManager.h"
 #include "game/core/TransitPattern.h"
+#include "game/devtools/DevTools.h"
 #include "game/runner/PlayerCon.h"
 #include "game/screens/DuelArt.h"
 #include "game/screens/EndingArt.h"
@@ -81,6 +82,7 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     r.registerComponent<AutoDestroyComp>("AutoDestroyComp");
     r.registerComponent<TriggerUltimate>("TriggerUltimate");
     r.registerComponent<GCCollecter>("GCCollecter");
+    registerDevtoolsComponents(r);
     r.registerComponent<WobblePro>("WobblePro");
     // Services
     r.registerComponent<AdsManager>("AdsManager");

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "game/car/Car.h"
+#include "game/devtools/RaymarchCam.h"
 #include "game/endings/EndPlace.h"
 #include "game/runner/CameraCon.h"
 #include "game/runner/InputSupreme.h"
@@ -93,6 +94,7 @@ void MegaJump::MEgaJump() {
 void MegaJump::StartRunning() {
     BonusRoad::OpenSubMoney();
     isUpdate = isRunNormal = true;
+    if (RaymarchCam* sky = RaymarchCam::ins.get()) sky->SetClouds(true);
     curRunTween.kill();
     PlayerCon* p = PlayerCon::ins.get();
     if (!moveTrans || !p) return;
@@ -105,6 +107,7 @@ void MegaJump::StartRunning() {
             if (!self) return;
             self->curRunTween = {};
             self->isUpdate = false;
+            if (RaymarchCam* sky = RaymarchCam::ins.get()) sky->SetClouds(false);
             self->OnPlayerTriggerExit();
         });
     };

@@ -4,10 +4,14 @@
 #include <SDL.h>
 #include <stb_image.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "GlTestSupport.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/PngEncoder.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Screenshots.h"
 #include "engine/platform/WindowDriver.h"
@@ -198,6 +202,73 @@ TEST(ScreenshotWriter, UnwritablePathIsCountedNotFatal) {
     writer.flush();
     EXPECT_EQ(writer.failed(), 2);
     EXPECT_EQ(writer.written(), 0);
+}
+
+// Decoded by an independent reader, so a fault in our chunks, filter or checksums shows.
+TEST(PngEncoder, RoundTripsEveryPixelThroughAnotherDecoder) {
+    struct Case { int w, h; PngAlpha alpha; };
+    for (const Case c : {Case{1, 1, PngAlpha::Keep}, Case{7, 3, PngAlpha::Keep}, Case{33, 17, PngAlpha::Opaque}}) {
+        Image image(c.w, c.h);
+        for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>(i * 37 + i / 5);
+        const auto png = encodePng(image, c.alpha);
+        int w = 0, h = 0, n = 0;
+        unsigned char* data = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+        ASSERT_NE(data, nullptr) << c.w << "x" << c.h << ": " << stbi_failure_reason();
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(n, c.alpha == PngAlpha::Keep ? 4 : 3) << "channels stored";
+        for (size_t i = 0; i < image.pixels.size(); ++i) {
+            const uint8_t want = (c.alpha == PngAlpha::Opaque && i % 4 == 3) ? 255 : image.pixels[i];
+            ASSERT_EQ(data[i], want) << c.w << "x" << c.h << " byte " << i;
+        }
+        stbi_image_free(data);
+    }
+}
+
+TEST(PngEncoder, ImageShorterThanItsSizeGivesNothing) {
+    Image image(4, 4);
+    image.pixels.resize(10);
+    EXPECT_TRUE(encodePng(image, PngAlpha::Keep).empty());
+    EXPECT_TRUE(encodePng(Image(), PngAlpha::Keep).empty());
+}
+
+// A file-size limit fails writes as a full disk does (ENOSPC and EFBIG both end the write short).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(ScreenshotWriter, FullDiskIsAFailureAndLeavesNoEmptyShot) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rs_full_shots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Image noisy(64, 64);
+    for (size_t i = 0; i < noisy.pixels.size(); ++i) noisy.pixels[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    {
+        FileSizeLimit full(256);
+        EXPECT_FALSE(ScreenshotWriter::writePng((dir / "preview.png").string(), noisy));
+        ScreenshotWriter writer(1);
+        writer.write((dir / "shot.png").string(), noisy);
+        writer.flush();
+        EXPECT_EQ(writer.failed(), 1);
+        EXPECT_EQ(writer.written(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "preview.png")) << "a cut-off file is not left as if written";
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
