@@ -40,7 +40,8 @@ constexpr const char* kValued[] = {"--levels", "--frames", "--seconds", "--seed"
                                    "--screen", "--screenshot-dir", "--screenshot-every", "--render-scale", "--type",
                                    "--car", "--parts", "--color", "--out", "--audio-out",
                                    "--figure", "--clip", "--time", "--ads", "--services", "--host", "--port",
-                                   "--data", "--country", "--region"};
+                                   "--data", "--country", "--region", "--ad-fill",
+                                   "--ad-config"};
 
 bool isValued(const std::string& name) {
     for (const char* v : kValued)
@@ -102,6 +103,13 @@ const char* setValue(Options& o, const std::string& name, const std::string& v) 
     } else if (name == "--host") {
         if (v.empty()) return "an address to listen on, such as 127.0.0.1";
         o.host = v;
+    } else if (name == "--ad-fill") {
+        double share;
+        if (!parseReal(v, share) || share < 0 || share > 1) return "a share of loads from 0 to 1";
+        o.adFill = share;
+    } else if (name == "--ad-config") {
+        if (v.empty()) return "a JSON file of the ad services' behaviour";
+        o.adConfigPath = v;
     } else if (name == "--car") {
         if (v.empty()) return "a car type";
         o.car = v;
@@ -180,6 +188,9 @@ const char* usage() {
            "  --country CC                serve-services: the country it reports (default US)\n"
            "  --region NAME               serve-services: the region name of the geolocation record\n"
            "  --host ADDR                 serve-services: the address to listen on (default 127.0.0.1)\n"
+           "  --ad-fill F                 the share of test ad loads that fill, 0 to 1 (default 1)\n"
+           "  --ad-config FILE            the test ad services' fill, load time, display failures and\n"
+           "                              revenue per service and format (JSON)\n"
            "  --car TYPE                  preview: the car model (Sedan, Truck, Bike, ...)\n"
            "  --parts LIST                preview: part types to put on, separated by commas\n"
            "  --color RRGGBB              preview: paint colour\n"

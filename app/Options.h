@@ -22,7 +22,9 @@ struct Options {
     bool offline = false;
     bool verbose = false;
     bool devtools = false;  // the cheat panel and the frame-rate window open at start
-    std::string ads = "watch";  // what the local ad service does: watch, fail or none
+    std::string ads = "watch";  // what the local ad services do: watch, fail or none
+    std::optional<double> adFill;  // the share of ad loads that fill
+    std::string adConfigPath;
     std::optional<int> levels;
     std::optional<long long> frames;
     std::optional<double> seconds;

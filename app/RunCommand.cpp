@@ -173,6 +173,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     settings.offline = options.offline;
     settings.ads = options.ads;
     settings.servicesUrl = options.servicesUrl;
+    settings.adFill = options.adFill;
+    settings.adConfigPath = options.adConfigPath;
     try {
         installGame(engine, settings);
     } catch (const ContentError& e) {

@@ -51,6 +51,7 @@ void registerScene(rs::Engine& engine, int index, const char* name) {
         }
     });
 }
+
 // What the bot can do beyond steering on the road, asked in this order each frame: the first that
 // holds the finger ends the bot's frame.
 void addBotSkills(Autoplayer& bot) {
@@ -63,6 +64,29 @@ void addBotSkills(Autoplayer& bot) {
     bot.addSkill(MakeChestBot());
     bot.addSkill(MakeVictoryBot());
     bot.addSkill(MakeFatManBot());
+}
+
+// Both local ad services follow the run's script: the outcome, the fill, the configuration file,
+// one seed drawn beside the game's own sequence, and the device's network.
+void configureAds(rs::Engine& engine, const GameSettings& settings) {
+    rs::AdRunConfig config;
+    if (settings.adFill) config.setFill(*settings.adFill);
+    if (!settings.adConfigPath.empty())
+        if (std::string error = rs::loadAdConfig(settings.adConfigPath, config); !error.empty())
+            throw std::runtime_error("the ad configuration " + error);
+    rs::Services& services = engine.system<rs::Services>();
+    rs::Random seeds = engine.random();  // a copy: the game's sequence stays as it was
+    const rs::AdFill mode = rs::parseAdFill(settings.ads).value_or(rs::AdFill::Watch);
+    rs::Reachability& net = engine.system<rs::Reachability>();
+    for (auto [network, behaviour] : {std::pair{&services.primaryAds(), &config.primary},
+                                      std::pair{&services.secondaryAds(), &config.secondary}}) {
+        auto* local = dynamic_cast<rs::LocalAdNetwork*>(network);
+        if (!local) continue;
+        local->setMode(mode);
+        local->setBehaviour(*behaviour);
+        local->setSeed(seeds.next());
+        local->setOnline([&net] { return net.reachable(); });
+    }
 }
 }  // namespace
 
@@ -85,8 +109,7 @@ void installGame(rs::Engine& engine, const GameSettings& settings) {
     if (!settings.servicesUrl.empty()) services.connect(rs::ServiceEndpoint{settings.servicesUrl});
     engine.system<rs::Reachability>().setForcedOffline(settings.offline);
     addBotSkills(engine.system<Autoplayer>());
-    if (auto* ads = dynamic_cast<rs::LocalAds*>(&services.ads()))
-        ads->setFill(rs::parseAdFill(settings.ads).value_or(rs::AdFill::Watch));
+    configureAds(engine, settings);
 
     GameContent& content = engine.system<GameContent>();
     // The content check's last pass is kept beside the stored settings.

@@ -16,7 +16,9 @@ struct GameSettings {
     // empty: the embedded default (the events log, remoteConfigPath, an unknown country).
     std::string servicesUrl;
     bool offline = false;     // force the network unreachable
-    std::string ads = "watch";  // the local ad service's outcome: watch, fail or none
+    std::string ads = "watch";  // the local ad services' outcome: watch, fail or none
+    std::optional<double> adFill;  // the share of ad loads that fill, 0 to 1
+    std::string adConfigPath;      // the ad services' behaviour per service and format (JSON)
     std::filesystem::path contentFolder;  // empty: the default content folder
 };
 

@@ -10,7 +10,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from gen_endings import INK, button, canvas, full, image, label, panel_sprite, rect  # noqa: E402
+from gen_endings import INK, button, canvas, full, image, label, panel_sprite, rect, rewarded  # noqa: E402
 from template_json import comp, r, shape  # noqa: E402
 
 # --- Duel roads ----------------------------------------------------------------------------------
@@ -202,7 +202,8 @@ def evaluate_screen():
                                 label("Text", "YOU LOST!", 90, box=(750, 150))]),
                             label("Info", "Ruin the rival's car\nand win anyway?", 48, pos=(0, 130), box=(740, 160),
                                   color=INK, outline=0),
-                            button("Ads", (0, -80), (700, 170), "#43A047", "RUIN THE CAR", 66, icon="Play"),
+                            rewarded(button("Ads", (0, -80), (700, 170), "#43A047", "RUIN THE CAR", 66, icon="Play"),
+                                     "Banner/Panel/Ads/Icon"),
                             button("Retry", (0, -290), (480, 130), "#90A4AE", "TRY AGAIN", 58),
                         ])
     banner = rect("Banner", pos=(0, -1500), size=(840, 900), components=[
@@ -252,7 +253,7 @@ def sell_screen():
     }
     car_value = rect("CarValue", (0.5, 0), pos=(0, 0), size=(1000, 900), children=[
         price_tag("Tag", (0, 880), "YOUR CAR IS WORTH", "#2F6FE0"),
-        button("Grand", (0, 630), (760, 170), "#43A047", "0$", 74, icon="Play"),
+        rewarded(button("Grand", (0, 630), (760, 170), "#43A047", "0$", 74, icon="Play"), "Root/Sell/CarValue/Grand/Icon"),
         button("Normal", (0, 440), (520, 130), "#5C6BC0", "0$", 60),
     ])
     top = rect("Top", (0.5, 1), pos=(0, 0), size=(1000, 300), children=[
@@ -261,7 +262,7 @@ def sell_screen():
     buy_panel = rect("Panel", (0.5, 0), pos=(0, 620), size=(1000, 700), children=[
         label("Title", "A NEW CAR!", 110, pos=(0, 980), box=(840, 170), color="#FFD54A", outline=12),
         price_tag("Tag", (0, 240), "PRICE", "#E5483D"),
-        button("Free", (0, -10), (760, 170), "#43A047", "GET IT FREE", 66, icon="Play"),
+        rewarded(button("Free", (0, -10), (760, 170), "#43A047", "GET IT FREE", 66, icon="Play"), "Root/Buy/Panel/Free/Icon"),
         button("Normal", (0, -200), (520, 130), "#5C6BC0", "BUY", 64),
     ])
     buy = full("Buy", active=False, children=[buy_panel])

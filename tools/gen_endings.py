@@ -525,6 +525,12 @@ def button(name, pos, size, color, text, text_size=64, amin=(0.5, 0.5), icon=Non
         {"type": "Button", "fields": {"pressedScale": 1.1}}] + list(extra), children=children)
 
 
+def rewarded(node, icon_path):
+    """Greys a rewarded-ad button out, its ad icon spinning, until a video is ready."""
+    node["components"].append({"type": "CheckAdsReward", "fields": {"imgIconAds": icon_path}})
+    return node
+
+
 def canvas(name, order, fields, children):
     return {"name": name, "components": [{"type": "Canvas", "fields": {"sortingOrder": order}},
                                          {"type": "RectTransform"}, {"type": name, "fields": fields}],
@@ -606,6 +612,7 @@ def victory():
         label("Amount", "150", 84, pos=(20, 0), box=(360, 150)),
         rect("Coin", pos=(250, 0), size=(90, 90), components=[image(sprite="Coin")]),
     ]
+    rewarded(ads, "Panel/Ads/Icon")
     nxt = button("Next", (0, -450), (520, 130), "#5C6BC0", "", active=False)
     nxt["children"] = [label("Amount", "100", 64, pos=(-30, 0), box=(300, 120)),
                        rect("Coin", pos=(120, 0), size=(70, 70), components=[image(sprite="Coin")])]
@@ -631,7 +638,8 @@ def victory():
             image("#FFC107", type="Filled", fillMethod="Vertical", fillAmount=0.0, preserveAspect=True)]),
     ])
     locked = rect("Locked", pos=(0, 0), size=(900, 200), children=[
-        button("Plus", (0, 0), (700, 170), "#43A047", "UNLOCK NOW", 62, icon="Play")])
+        rewarded(button("Plus", (0, 0), (700, 170), "#43A047", "UNLOCK NOW", 62, icon="Play"),
+                 "Character/Buttons/Locked/Plus/Icon")])
     unlocked = rect("Unlocked", pos=(0, 0), size=(900, 200), active=False, children=[
         button("Get", (0, 0), (700, 170), "#FB8C00", "GET IT!", 70)])
     buttons = rect("Buttons", pos=(0, -330), size=(900, 460), components=[
@@ -691,7 +699,7 @@ def chest_screen():
         "noThanksButton": "NoThanks",
         "adsButton": "MoreKeys",
     }
-    more = button("MoreKeys", (0, -420), (700, 170), "#43A047", "+3 KEYS", 70, icon="Play")
+    more = rewarded(button("MoreKeys", (0, -420), (700, 170), "#43A047", "+3 KEYS", 70, icon="Play"), "MoreKeys/Icon")
     return canvas("CanvasChest", 16, fields, [
         full("Dim", [image("#0B1024D8", raycast=True)]),
         label("Title", "OPEN THE CHESTS!", 88, pos=(0, 640), box=(1040, 200), color="#FFD54A", outline=10),

@@ -11,7 +11,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from gen_endings import button, canvas, full, image, label, node, panel_sprite, particles, rect, shape  # noqa: E402
+from gen_endings import button, canvas, full, image, label, node, panel_sprite, particles, rect, rewarded, shape  # noqa: E402
 from gen_pickups import text  # noqa: E402
 from template_json import comp  # noqa: E402
 
@@ -102,7 +102,7 @@ def sticker_choice(name, x, caption, price, icon):
 def sticker_screen():
     choices = [sticker_choice("None", -320, "NONE", None, None),
                sticker_choice("Money", 0, "", "500$", None),
-               sticker_choice("Ads", 320, "", "AD", None)]
+               rewarded(sticker_choice("Ads", 320, "", "AD", None), "Bottom/Ads/Price")]
     choices[0]["children"][0]["components"] = [image("#FFFFFF18", panel_sprite(), type="Sliced")]
     choices[0]["children"][0]["children"] = [label("X", "X", 150, box=(200, 200), color="#FFFFFFA0")]
     mark = rect("Mark", pos=(-320, 60), size=(320, 370), components=[image("#FFE23CFF", panel_sprite(), type="Sliced")])

@@ -282,7 +282,7 @@ void Engine::tick(double realDelta) {
     const double dt = std::min(std::max(realDelta, 0.0), time_.maximumDeltaTime);
     time_.timeScale = std::max(time_.timeScale, 0.0);
     time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
+    time_.deltaTime = time_.covered ? 0.0 : dt * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.unscaledTime += dt;
     time_.realtimeSinceStartup += std::max(realDelta, 0.0);

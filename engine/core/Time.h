@@ -13,6 +13,9 @@ struct Time {
     long long frameCount = 0;
     int targetFrameRate = 60;
     double maximumDeltaTime = 1.0 / 3.0;  // a stall never advances the clocks by more than this
+    // Another full-screen activity (an ad) covers the game: the scaled clock stands still whatever
+    // timeScale says, as a phone stops an app it has put behind another.
+    bool covered = false;
 };
 
 }  // namespace rs

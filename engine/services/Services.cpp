@@ -11,7 +11,8 @@ Services::Services(Engine& engine)
       attribution_(std::make_unique<LocalAttribution>(eventLog_)),
       review_(std::make_unique<LocalReview>(*this)),
       haptics_(std::make_unique<LocalHaptics>(eventLog_)),
-      ads_(std::make_unique<LocalAds>(engine, *this)),
+      primaryAds_(std::make_unique<LocalAdNetwork>(engine, *this, "primary")),
+      secondaryAds_(std::make_unique<LocalAdNetwork>(engine, *this, "secondary")),
       location_(std::make_unique<UnknownLocation>(*this)) {
     eventLog_.setEngine(&engine);
 }
@@ -46,7 +47,10 @@ void Services::setPrefs(std::unique_ptr<Prefs> prefs) {
 void Services::onStage(FrameStage stage) {
     if (stage == FrameStage::EndOfFrame) eventLog_.flush();
     if (outbox_) outbox_->onStage(stage);
-    if (stage != FrameStage::Input || posted_.empty()) return;
+    if (stage != FrameStage::Input) return;
+    primaryAds_->frame();
+    secondaryAds_->frame();
+    if (posted_.empty()) return;
     auto work = std::move(posted_);
     posted_.clear();
     for (auto& w : work) w();

@@ -11,7 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/storage/Prefs.h"
-#include "engine/services/Ads.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/EventLog.h"
 #include "engine/services/EventOutbox.h"
@@ -47,7 +47,9 @@ public:
     AttributionService& attribution() { return *attribution_; }
     ReviewService& review() { return *review_; }
     HapticsService& haptics() { return *haptics_; }
-    AdService& ads() { return *ads_; }
+    // The primary mediation service and the secondary service.
+    AdNetwork& primaryAds() { return *primaryAds_; }
+    AdNetwork& secondaryAds() { return *secondaryAds_; }
     LocationService& location() { return *location_; }
 
     void setAnalytics(std::unique_ptr<AnalyticsService> s) { analytics_ = std::move(s); }
@@ -55,7 +57,10 @@ public:
     void setAttribution(std::unique_ptr<AttributionService> s) { attribution_ = std::move(s); }
     void setReview(std::unique_ptr<ReviewService> s) { review_ = std::move(s); }
     void setHaptics(std::unique_ptr<HapticsService> s) { haptics_ = std::move(s); }
-    void setAds(std::unique_ptr<AdService> s) { ads_ = std::move(s); }
+    void setAds(std::unique_ptr<AdNetwork> primary, std::unique_ptr<AdNetwork> secondary) {
+        primaryAds_ = std::move(primary);
+        secondaryAds_ = std::move(secondary);
+    }
     void setLocation(std::unique_ptr<LocationService> s) { location_ = std::move(s); }
 
     // Runs `work` at the start of the next frame.
@@ -73,7 +78,8 @@ private:
     std::unique_ptr<AttributionService> attribution_;
     std::unique_ptr<ReviewService> review_;
     std::unique_ptr<HapticsService> haptics_;
-    std::unique_ptr<AdService> ads_;
+    std::unique_ptr<AdNetwork> primaryAds_;
+    std::unique_ptr<AdNetwork> secondaryAds_;
     std::unique_ptr<LocationService> location_;
     std::vector<std::function<void()>> posted_;
 };

@@ -37,6 +37,9 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AppOpenAdsManager.h"
+#include "game/services/BackfillAdManager.h"
+#include "game/services/CheckAdsReward.h"
+#include "game/services/PrimaryAdsManager.h"
 
 void registerComponentTypes(rs::ComponentRegistry& r) {
     // Interface
@@ -73,6 +76,10 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     r.registerComponent<AdsManager>("AdsManager");
     r.registerComponent<AnalyticsManager>("AnalyticsManager");
     r.registerComponent<AppOpenAdsManager>("AppOpenAdsManager");
+    r.registerComponent<PrimaryAdsManager>("PrimaryAdsManager");
+    r.registerComponent<BackfillAdManager>("BackfillAdManager");
+    r.registerComponent<CheckAdsReward>("CheckAdsReward");
+    r.registerComponent<AdsBlocker>("AdsBlocker");
     // Runner
     r.registerComponent<PlayerCon>("PlayerCon");
 

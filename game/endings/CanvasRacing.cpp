@@ -465,6 +465,8 @@ void CanvasRacing::MoveMarker() {
 // --- The tutorial -----------------------------------------------------------------------------
 
 void CanvasRacing::CheckTut() {
+    // A race that is over has no shift to teach: a freeze now would wait for a tap that cannot come.
+    if (finished_) return;
     rs::Engine& e = engine();
     if (e.time().timeScale < kTutMinTimeScale) return;
     float c = markerAngle_ - kMarkerAngleOffset - 2.0f * needlePerfectOffset + 1.0f;

@@ -23,6 +23,8 @@ constexpr float kScrubHeightsPerSecond = 1.4f;
 constexpr float kDragHeightsPerSecond = 0.8f;
 constexpr int kScrubRows = 7;
 constexpr double kBeat = 0.35;
+// How long the bot waits for a rewarded button to become usable before it goes on without it.
+constexpr double kAdPatience = 3.0;
 // A look at a screen that has just opened, before the first move.
 constexpr double kLook = 0.8;
 
@@ -42,6 +44,7 @@ public:
             screen_ = open;
             scrubbing_ = dragging_ = false;
             stickerStep_ = 0;
+            adWaitSince_ = -1.0;
             waitUntil_ = now + kLook;
         }
         if (open == 0) return false;
@@ -169,6 +172,15 @@ private:
             if (bot.tapButton(button(canPay ? 1 : 2), now)) {
                 stickerStep_ = 1;
                 waitUntil_ = now + kBeat * 3;
+                return true;
+            }
+            // A video that is not ready yet is waited for a while, then the sticker is left.
+            if (!canPay && !Autoplayer::usable(button(2))) {
+                if (adWaitSince_ < 0) adWaitSince_ = now;
+                if (now - adWaitSince_ >= kAdPatience) {
+                    stickerStep_ = 1;
+                    adWaitSince_ = -1.0;
+                }
             }
             return true;
         }
@@ -181,6 +193,7 @@ private:
     bool dragging_ = false;
     rs::Vec2 finger_{0, 0}, dragTo_{0, 0};
     double waitUntil_ = -1.0;
+    double adWaitSince_ = -1.0;
     int stickerStep_ = 0;
     int screen_ = 0;  // the garage screen seen last frame: 0 none, 1 brush, 2 paint, 3 sticker
 };

@@ -227,7 +227,7 @@ bool Autoplayer::takePixie() {
     UIManager* ui = UIManager::ins.get();
     const CanvasMainMenu* menu = ui && ui->IsUICanvasOpened<CanvasMainMenu>() ? ui->GetUICanvas<CanvasMainMenu>() : nullptr;
     const rs::Button* button = menu ? menu->pixieButton.get() : nullptr;
-    if (!button || !button->gameObject().activeInHierarchy() || !button->interactable) return false;
+    if (!usable(button)) return false;
     const rs::RectTransform* rect = button->gameObject().getComponent<rs::RectTransform>();
     if (!rect) return false;
     const rs::Vec4 r = rect->screenRect();
@@ -239,19 +239,23 @@ bool Autoplayer::takePixie() {
 
 // A test ad on screen: lift the thumb off the road, wait for the close button, tap it.
 bool Autoplayer::watchAd() {
-    const auto* ads = dynamic_cast<const rs::LocalAds*>(&engine_.system<rs::Services>().ads());
-    if (!ads) return false;
-    // An expanded banner covers the screen's lowest buttons: collapse it while the finger is free.
-    if (!ads->showing() && !down_ && !tapUp_) {
-        if (const std::optional<rs::Vec4> collapse = ads->collapseButtonRect()) {
-            tap({collapse->x + collapse->z * 0.5f, collapse->y + collapse->w * 0.5f});
-            return true;
+    rs::Services& services = engine_.system<rs::Services>();
+    const rs::LocalAdNetwork* showing = nullptr;
+    std::optional<rs::Vec4> collapse;
+    for (rs::AdNetwork* network : {&services.primaryAds(), &services.secondaryAds()})
+        if (const auto* local = dynamic_cast<const rs::LocalAdNetwork*>(network)) {
+            if (local->showing()) showing = local;
+            if (!collapse) collapse = local->collapseButtonRect();
         }
+    // An expanded banner covers the screen's lowest buttons: collapse it while the finger is free.
+    if (!showing && !down_ && !tapUp_ && collapse) {
+        tap({collapse->x + collapse->z * 0.5f, collapse->y + collapse->w * 0.5f});
+        return true;
     }
-    if (!ads->showing()) return false;
+    if (!showing) return false;
     if (down_) {
         release();
-    } else if (const std::optional<rs::Vec4> close = ads->closeButtonRect()) {
+    } else if (const std::optional<rs::Vec4> close = showing->closeButtonRect()) {
         press({close->x + close->z * 0.5f, close->y + close->w * 0.5f});
     }
     return true;
@@ -324,7 +328,7 @@ void Autoplayer::tap(const rs::Vec2& at) {
 
 std::string Autoplayer::WaitingFor() const {
     if (!playing_) return "nothing (no bot plays: the run has no --autoplay)";
-    if (const auto* ads = dynamic_cast<const rs::LocalAds*>(&engine_.system<rs::Services>().ads()); ads && ads->showing())
+    if (rs::Services& ads = engine_.system<rs::Services>(); ads.primaryAds().fullScreenShowing() || ads.secondaryAds().fullScreenShowing())
         return "the test ad's close button";
     if (engine_.time().timeScale <= 0.0) {
         if (const GrandManager* flow = GrandManager::ins.get(); flow && !flow->IsInternetConnected)

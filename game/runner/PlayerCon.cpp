@@ -19,8 +19,8 @@
 #include "game/runner/InputSupreme.h"
 #include "game/runner/MapInstance.h"
 #include "game/runner/MapSoloQueue.h"
-#include "game/runner/StandIns.h"
 #include "game/screens/CanvasGamePlay.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/track/FuckingHuman.h"
 
@@ -46,7 +46,7 @@ void PlayerCon::awake() {
 
 void PlayerCon::start() {
     rs::Engine& e = engine();
-    callStandIn(CollapsibleBannerStandIn::hideCollapsibleBlock);
+    if (AdsManager* ads = AdsManager::Ins.get()) ads->SetBlockPanel(false);
     if (AudioManager* audio = AudioManager::ins.get()) audio->PlayMusic(MusicType::BGM_Gameplay);
 
     const int level = DataManager::ins ? DataManager::ins->gameData.level : 0;

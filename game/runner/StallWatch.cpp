@@ -33,7 +33,7 @@ void StallWatch::onStage(rs::FrameStage stage) {
 }
 
 std::string StallWatch::ScreenOnTop(rs::Engine& engine) {
-    if (const auto* ads = dynamic_cast<const rs::LocalAds*>(&engine.system<rs::Services>().ads()); ads && ads->showing())
+    if (rs::Services& ads = engine.system<rs::Services>(); ads.primaryAds().fullScreenShowing() || ads.secondaryAds().fullScreenShowing())
         return "the test ad card";
     std::string top = "none";
     for (const rs::Canvas* canvas : engine.system<rs::UiSystem>().canvasesInDrawOrder())

@@ -174,8 +174,9 @@ TEST_F(RoadsmithRun, InformationLinesShowOnlyWhenVerbose) {
 TEST_F(RoadsmithRun, HeadlessRunSaysWhatItDid) {
     ProgramOutcome o = run({"--frames", "30", "--seed", "42", "--prefs", db()});
     EXPECT_EQ(o.exitCode, 0) << o.err;
+    // The ads' start-up holds the game at a fifth of its speed for these first frames.
     EXPECT_EQ(o.out,
-              "roadsmith: ran 30 frames headless (0.500 game seconds) on phone 1080x2400, 0 levels played, seed 42, prefs " +
+              "roadsmith: ran 30 frames headless (0.163 game seconds) on phone 1080x2400, 0 levels played, seed 42, prefs " +
                   db() + "\n");
     o = run({"--seconds", "2", "--screen", "720x1280"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
@@ -239,9 +240,10 @@ TEST_F(RoadsmithRun, ARunThatStopsMakingProgressSaysWhereAndFails) {
         {{"--offline", "--autoplay", "--levels", "2"},
          {"no level ended in 300 s at level 1", "on top: CanvasInet", "waits for the network to come back"},
          "offline, the bot sits on the no-connection card"},
-        {{"--offline", "--levels", "2"}, {"no level ended in 300 s", "on top: CanvasInet", "no bot plays"},
+        // Without a bot nobody closes the launch's app-open ad: these runs show none.
+        {{"--offline", "--levels", "2", "--ads", "none"}, {"no level ended in 300 s", "on top: CanvasInet", "no bot plays"},
          "offline without the bot"},
-        {{"--levels", "1"}, {"no level ended in 300 s at level 1 (Level_1)", "no bot plays"},
+        {{"--levels", "1", "--ads", "none"}, {"no level ended in 300 s at level 1 (Level_1)", "no bot plays"},
          "levels asked for, nobody to play them"},
         {{"--autoplay", "--levels", "3", "--frames", "600"}, {"frame limit after 0 levels of the 3 asked for"},
          "the frame limit comes before the levels"},
@@ -273,8 +275,9 @@ TEST_F(RoadsmithRun, AudioOutWritesTheSameAudibleMixOnEveryRun) {
         name += std::to_string(i);
         const fs::path wav = dir_ / (name + ".wav");
         const std::string prefs = (dir_ / (name + ".db")).string();
-        // Past the loading screen, into the menu's music.
-        const ProgramOutcome o = run({"--headless", "--frames", "420", "--prefs", prefs, "--audio-out", wav.string()});
+        // Past the loading screen, into the menu's music (no finger closes an app-open ad here).
+        const ProgramOutcome o = run({"--headless", "--frames", "420", "--ads", "none", "--prefs", prefs, "--audio-out",
+                               wav.string()});
         ASSERT_EQ(o.exitCode, 0) << o.err;
         std::ifstream in(wav, std::ios::binary);
         bytes[i] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -324,14 +327,14 @@ TEST_F(RoadsmithRun, AdsOptionSetsWhatTheShieldsVideoDoes) {
         const auto lines = adLog(events);
         const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
         ASSERT_NE(at("ads_reward_show_shield"), lines.end());
-        EXPECT_LT(at("ads_reward_show_shield"), at("request Shield "));
         if (ads == "watch") {
             ASSERT_NE(at("reward Shield "), lines.end());
-            EXPECT_LT(at("request Shield "), at("show Shield "));
+            EXPECT_LT(at("ads_reward_show_shield"), at("show Shield "));
             EXPECT_LT(at("show Shield "), at("reward Shield "));
             EXPECT_LT(at("reward Shield "), at("close Shield "));
         } else {
-            EXPECT_NE(at("failure Shield "), lines.end());
+            ASSERT_NE(at("display failure Shield "), lines.end());
+            EXPECT_LT(at("ads_reward_show_shield"), at("display failure Shield "));
             EXPECT_EQ(at("show Shield "), lines.end()) << "no card for a failing ad";
         }
     }

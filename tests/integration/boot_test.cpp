@@ -43,6 +43,7 @@ protected:
         GameSettings s;
         s.prefsPath = (dir / "prefs.db").string();
         s.eventsPath = (dir / events).string();
+        s.ads = "none";  // no finger here closes the launch's app-open ad
         return s;
     }
     std::vector<std::string> events(const std::string& name) {

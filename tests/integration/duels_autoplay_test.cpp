@@ -149,6 +149,7 @@ GameData startAgain(const std::filesystem::path& db) {
     rs::Engine e;
     GameSettings s;
     s.prefsPath = db.string();
+    s.ads = "none";  // no finger closes the launch's app-open ad on this start
     installGame(e, s);
     e.system<rs::Reachability>().setOverride(true);
     startGame(e);

@@ -65,6 +65,7 @@ TEST(HouseAutoplay, TheBotBuysACharacterAndTwoItemsThatAStartLaterStillShows) {
     }
     {
         rs::Engine e;
+        s.ads = "none";  // no finger closes the launch's app-open ad on this start
         installGame(e, s);
         e.system<rs::Reachability>().setOverride(true);
         startGame(e);

@@ -9,7 +9,7 @@
 #include "engine/platform/DeviceProfile.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Renderer.h"
-#include "engine/services/Ads.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/ui/LayoutCheck.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/DataManager.h"
@@ -32,9 +32,9 @@ public:
     void look(long long frame) {
         if (frame % kEveryFrames) return;
         rs::LayoutRules rules;
-        rules.bannerHeights = dynamic_cast<rs::LocalAds&>(e_.system<rs::Services>().ads()).bannerHeights();
+        rules.bannerHeights = rs::bannerHeightsOn(e_.system<rs::Screen>());
         rules.minFontPixels = kMinFontPixels * e_.system<rs::Screen>().height() / 1920.0f;
-        rules.uncheckedFromSortingOrder = rs::LocalAds::kBannerSortingOrder;
+        rules.uncheckedFromSortingOrder = rs::LocalAdNetwork::kBannerSortingOrder;
         std::map<std::string, int> now;
         for (const rs::LayoutFault& f : rs::checkLayout(e_.system<rs::UiSystem>(), e_.system<rs::Screen>(), rules)) {
             auto place = [](rs::Vec4 b) {

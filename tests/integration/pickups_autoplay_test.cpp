@@ -91,14 +91,14 @@ TEST_F(PickupsAutoplay, TheBotWatchesTheShieldsVideoAndRidesTheRestOfTheLevelShi
     ASSERT_NE(shown, lines.end());
     ASSERT_NE(reward, lines.end());
     EXPECT_TRUE(offer < shown && shown < reward) << "the offer event, the ad shown, then the reward";
-    EXPECT_EQ(count("request Shield "), 1);
+    EXPECT_EQ(count("show Shield "), 1);
 }
 
 TEST_F(PickupsAutoplay, AFailedShieldVideoLeavesTheShieldOnTheRoadToAskAgain) {
     play("Shield", "fail");
     EXPECT_FALSE(Shield::IsShield);
-    EXPECT_EQ(count("request Shield "), 1);
-    EXPECT_EQ(count("failure Shield "), 1);
+    EXPECT_EQ(count("ads_reward_show_shield"), 1);
+    EXPECT_EQ(count("display failure Shield "), 1);
     EXPECT_EQ(count("show Shield "), 0);
     Shield& shield = *all<Shield>().at(0);
     EXPECT_FALSE(shield.isActive);
@@ -106,8 +106,7 @@ TEST_F(PickupsAutoplay, AFailedShieldVideoLeavesTheShieldOnTheRoadToAskAgain) {
 
     shield.onTriggerEnter(*Car::cur);  // a second touch
     driver->runFrames(2);
-    EXPECT_EQ(count("request Shield "), 2) << "the shield asks again";
-    EXPECT_EQ(count("ads_reward_show_shield"), 2);
+    EXPECT_EQ(count("ads_reward_show_shield"), 2) << "the shield asks again";
 }
 
 TEST_F(PickupsAutoplay, TheBotTakesTheMagicCleanAndTheCarGlittersCleanToTheEnd) {

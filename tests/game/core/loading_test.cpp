@@ -65,7 +65,7 @@ TEST_F(Loading, AQuickLoadFillsTheBarAtTheFixedRateThenSwitchesToGameplay) {
     e.runFrames(5);
     EXPECT_NE(e.findObjectOfType<GameplayMarker>(), nullptr);
     EXPECT_FALSE(ref) << "the boot scene went with the switch to gameplay";
-    EXPECT_EQ(AppOpenAdsManager::Instance->dropRequests, 1);
+    EXPECT_TRUE(AppOpenAdsManager::Instance->dropAOA) << "a pending app-open ad is dropped";
 }
 
 TEST_F(Loading, ASlowLoadHoldsTheBarBack) {

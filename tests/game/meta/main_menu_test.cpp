@@ -172,13 +172,13 @@ TEST_F(MainMenu, AfterACarTradeTheMenuOpensTheHouseAndTheBannerWaitsForItsExit) 
     step();
     game().level = 2;
     ASSERT_TRUE(DecorManager::cur);
-    const int before = ads->bannerRequests;
+    const int before = bannerRequests();
     openMenu();
     EXPECT_TRUE(DecorManager::cur->IsInDecorMode()) << "the menu went straight into the house";
     EXPECT_FALSE(GrandManager::ins->IsInstaShowroom) << "entering the house clears the flag";
-    EXPECT_EQ(ads->bannerRequests, before + 1) << "only the house's own screen asked for a banner";
+    EXPECT_EQ(bannerRequests(), before + 1) << "only the house's own screen asked for a banner";
     DecorManager::cur->ExitDecorMode();
-    EXPECT_EQ(ads->bannerRequests, before + 2) << "the menu's banner came when the house was left";
+    EXPECT_EQ(bannerRequests(), before + 2) << "the menu's banner came when the house was left";
 }
 
 TEST_F(MainMenu, TheHouseAndTheShopTakeTheScreenAndTheirTapsDoNotStartTheRun) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/platform/Input.h"
-#include "engine/services/Ads.h"
 #include "engine/services/Services.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameContent.h"
@@ -20,6 +19,9 @@
 #include "game/screens/ScreenArt.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/AppOpenAdsManager.h"
+#include "game/services/BackfillAdManager.h"
+#include "game/services/PrimaryAdsManager.h"
 #include "tests/game/runner/TouchSurface.h"
 
 // An engine with the real content and screen templates, fresh stored settings, an events log,
@@ -40,11 +42,19 @@ protected:
         content.load(GameContent::defaultFolder());
         e.createGameObject("analytics").addComponent<AnalyticsManager>().isDebugBuild = false;
         ads = &e.createGameObject("ads").addComponent<AdsManager>();
+        e.createGameObject("primary ads").addComponent<PrimaryAdsManager>();
+        e.createGameObject("backfill ads").addComponent<BackfillAdManager>();
+        e.createGameObject("app-open ads").addComponent<AppOpenAdsManager>();
+        // The launch's app-open ad is left out: the screens under test meet the ads after it.
+        rs::AdServiceBehaviour secondary = testAds().secondary().behaviour();
+        secondary[rs::AdFormat::AppOpen].fill = 0;
+        testAds().secondary().setBehaviour(secondary);
         data = &e.createGameObject("data").addComponent<DataManager>();
         rs::GameObject& uiObject = e.createGameObject("ui");
         ui = &uiObject.addComponent<UIManager>();
         ui->uiCanvasParentTrans = rs::Ref<rs::GameObject>(&e.createGameObject("screens"));
         step();  // the record loads when the data manager starts
+        readyAds();
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -70,11 +80,50 @@ protected:
     void press() { e.system<rs::Input>().push({rs::PointerEvent::Type::Down, 0, {5, 5}}); }
     void release() { e.system<rs::Input>().push({rs::PointerEvent::Type::Up, 0, {5, 5}}); }
 
-    rs::LocalAds& localAds() { return dynamic_cast<rs::LocalAds&>(services().ads()); }
+    // Both local ad services, set for the test's outcome as a run's --ads would.
+    struct TestAds {
+        ScreenFixture& f;
+        rs::LocalAdNetwork& primary() { return dynamic_cast<rs::LocalAdNetwork&>(f.services().primaryAds()); }
+        rs::LocalAdNetwork& secondary() { return dynamic_cast<rs::LocalAdNetwork&>(f.services().secondaryAds()); }
+        rs::LocalAdNetwork* onScreen() {
+            return primary().showing() ? &primary() : secondary().showing() ? &secondary() : nullptr;
+        }
+        bool showing() { return onScreen() != nullptr; }
+        std::string placement() { return onScreen() ? onScreen()->card().placement : std::string(); }
+        std::optional<rs::Vec4> closeButtonRect() { return onScreen() ? onScreen()->closeButtonRect() : std::nullopt; }
+        // None drops what has loaded; Watch waits for the videos to load again.
+        void setFill(rs::AdFill mode) {
+            for (rs::LocalAdNetwork* n : {&primary(), &secondary()}) n->setMode(mode);
+            PrimaryAdsManager* p = PrimaryAdsManager::Ins.get();
+            if (mode == rs::AdFill::None) {
+                if (p) {
+                    primary().destroy(p->RewardedUnit());
+                    primary().destroy(p->InterstitialUnit());
+                }
+                return;
+            }
+            if (mode == rs::AdFill::Watch) f.readyAds();
+        }
+    };
+    TestAds testAds() { return TestAds{*this}; }
+    TestAds localAds() { return testAds(); }
+    // Runs the gateway's start-up and waits until a video and an interstitial are ready.
+    void readyAds() {
+        PrimaryAdsManager* p = PrimaryAdsManager::Ins.get();
+        if (p) {
+            p->LoadRewardedAd();
+            p->LoadInterstitial();
+        }
+        for (int i = 0; i < 60 * 5; ++i) {
+            if (ads && ads->startupDone() && p && p->isRewardedVideoAvailable() && p->IsLoadInterstitial()) return;
+            step();
+        }
+        FAIL() << "the test ads did not become ready";
+    }
     // Sits through the test ad's countdown and taps its close button, as a player does.
     void watchAndClose() {
         ASSERT_TRUE(localAds().showing()) << "a test ad is up";
-        seconds(rs::LocalAds::kCountdownSeconds + 0.1);
+        seconds(rs::LocalAdNetwork::kCountdownSeconds + 0.1);
         const auto rect = localAds().closeButtonRect();
         ASSERT_TRUE(rect);
         const rs::Vec2 at{rect->x + rect->z / 2, rect->y + rect->w / 2};
@@ -82,6 +131,17 @@ protected:
         step();
         e.system<rs::Input>().push({rs::PointerEvent::Type::Up, 0, at});
         step();
+        step();  // the service's close reaches the game on the next frame
+    }
+    // The secondary service's banner requests so far.
+    int bannerRequests() {
+        int n = 0;
+        std::ifstream in(dir / "events.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line);
+            n += j.value("ad", "") == "request" && j.value("format", "") == "banner" && j.value("service", "") == "secondary";
+        }
+        return n;
     }
 
     std::vector<std::string> eventNames() {

@@ -35,9 +35,9 @@ protected:
 
     std::vector<rs::LayoutFault> check() {
         rs::LayoutRules rules;
-        rules.bannerHeights = localAds().bannerHeights();
+        rules.bannerHeights = rs::bannerHeightsOn(e.system<rs::Screen>());
         rules.minFontPixels = 30.0f * e.system<rs::Screen>().height() / 1920.0f;
-        rules.uncheckedFromSortingOrder = rs::LocalAds::kBannerSortingOrder;
+        rules.uncheckedFromSortingOrder = rs::LocalAdNetwork::kBannerSortingOrder;
         return rs::checkLayout(e.system<rs::UiSystem>(), e.system<rs::Screen>(), rules);
     }
     rs::RectTransform& rectAt(const std::string& path) {
@@ -106,9 +106,9 @@ TEST_P(PopupLayout, LiesInSightAndInReach) {
     GetParam().open(*ui);
     seconds(4);  // past every delayed button
     rs::LayoutRules rules;
-    rules.bannerHeights = localAds().bannerHeights();
+    rules.bannerHeights = rs::bannerHeightsOn(e.system<rs::Screen>());
     rules.minFontPixels = 30.0f * e.system<rs::Screen>().height() / 1920.0f;
-    rules.uncheckedFromSortingOrder = rs::LocalAds::kBannerSortingOrder;
+    rules.uncheckedFromSortingOrder = rs::LocalAdNetwork::kBannerSortingOrder;
     std::string all;
     for (const rs::LayoutFault& f : rs::checkLayout(e.system<rs::UiSystem>(), e.system<rs::Screen>(), rules))
         all += "\n  " + f.text();

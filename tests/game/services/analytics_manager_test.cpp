@@ -158,10 +158,11 @@ TEST_F(Analytics, DebugBuildsSendOnlyImpressionsAndAttribution) {
 }
 
 TEST_F(Analytics, UserPropertiesWaitForTheServiceAndSendWholeDays) {
+    e.tick(1.0 / 60);  // the start's dependency check answers "ready" at once; hold it back
+    // Set after the gateway's start, which reads its stored counters.
     ads->timeInstall = 1000;
     ads->timeLastOpen = 1000 + 3 * 86400 + 86399;
     ads->daysPlayed = 5;
-    e.tick(1.0 / 60);  // the start's dependency check answers "ready" at once; hold it back
     analytics->analyticsReady = false;
     analytics->OnSetUserProperty();
     sent();
