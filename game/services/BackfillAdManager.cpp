@@ -3,7 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/services/Services.h"
-#include "game/services/AdAnalyticsSeam.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/AttributionEventRegister.h"
 #include "game/services/AdsManager.h"
 #include "game/services/PrimaryAdsManager.h"
 
@@ -47,8 +48,7 @@ void BackfillAdManager::OnStartHandle() {
     ev.loaded = [self](const rs::AdInfo& info) {
         if (!self) return;
         rs::log::info("Interstitial ad loaded with response : " + info.response);
-        AdAnalyticsSeam::event("ads_inter_load");
-        AdAnalyticsSeam::attribution("af_inters_api_called");
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_load();
         self->isAdShowed = false;
         self->interstitialAd = true;
     };
@@ -65,7 +65,7 @@ void BackfillAdManager::OnStartHandle() {
             },
             true);
         unlock();
-        AdAnalyticsSeam::event("ads_inter_fail", {{"errormsg", "Load Fail: " + error}});
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_fail("Load Fail: " + error);
     };
     ev.impression = [](const rs::AdInfo&) { rs::log::info("Interstitial ad recorded an impression."); };
     ev.clicked = [self](const rs::AdInfo&) {
@@ -78,8 +78,7 @@ void BackfillAdManager::OnStartHandle() {
         rs::log::info("Interstitial Displayed");
         self->interstitialRetryAttempt = 0;
         unlock();
-        AdAnalyticsSeam::event("ads_inter_show");
-        AdAnalyticsSeam::attribution("af_inters_displayed");
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_show();
     };
     ev.hidden = [self](const rs::AdInfo&) {
         if (!self) return;
@@ -98,7 +97,7 @@ void BackfillAdManager::OnStartHandle() {
         interFinish();
         rs::log::info("Interstitial failed to display with error code: " + error);
         unlock();
-        AdAnalyticsSeam::event("ads_inter_fail", {{"errormsg", "Display Fail: " + error}});
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_fail("Display Fail: " + error);
     };
     network().setEvents(interID, rs::AdFormat::Interstitial, std::move(ev));
     LoadInterstitialAd();
@@ -126,8 +125,7 @@ bool BackfillAdManager::ShowInterstitialAd(const std::string& placement) {
             ads->BlockControl();
             ads->_timeWatchAdsInter = 0;
         }
-        AdAnalyticsSeam::event("ads_inter_click");
-        AdAnalyticsSeam::attribution("af_inters_ad_eligible");
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_click();
         showing(true);
         return true;
     }

@@ -7,7 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/services/Services.h"
-#include "game/services/AdAnalyticsSeam.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/AttributionEventRegister.h"
 #include "game/services/AdsManager.h"
 #include "game/services/BackfillAdManager.h"
 
@@ -84,8 +85,8 @@ void PrimaryAdsManager::Setup(std::function<void()> task) {
 }
 
 void PrimaryAdsManager::reportRevenue(const rs::AdInfo& info, const char* format) {
-    AdImpressionSeam data{network().countryCode(), info.network, info.adUnit, info.placement, info.revenue, format};
-    AdAnalyticsSeam::revenue(data);
+    ImpressionData data{network().countryCode(), info.network, info.adUnit, info.placement, info.revenue, format};
+    if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ADS_RevenuePain(data);
 }
 
 // --- Interstitials ------------------------------------------------------------------------------------
@@ -97,8 +98,7 @@ void PrimaryAdsManager::setupInterstitial() {
         if (!self) return;
         self->interstitialRetryAttempt = 0;
         rs::log::info("Interstitial loaded");
-        AdAnalyticsSeam::event("ads_inter_load");
-        AdAnalyticsSeam::attribution("af_inters_api_called");
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_load();
     };
     ev.loadFailed = [self](const std::string& error) {
         if (!self) return;
@@ -106,15 +106,14 @@ void PrimaryAdsManager::setupInterstitial() {
         self->retry(self->interstitialRetryAttempt, [self] { self->LoadInterstitial(); });
         rs::log::info("Interstitial failed to load with error code: " + error);
         unlock();
-        AdAnalyticsSeam::event("ads_inter_fail", {{"errormsg", "Load Fail: " + error}});
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_fail("Load Fail: " + error);
     };
     ev.displayed = [self](const rs::AdInfo&) {
         if (!self) return;
         self->interstitialRetryAttempt = 0;
         rs::log::info("Interstitial Displayed");
         unlock();
-        AdAnalyticsSeam::event("ads_inter_show");
-        AdAnalyticsSeam::attribution("af_inters_displayed");
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_show();
     };
     ev.displayFailed = [self](const std::string& error) {
         if (!self) return;
@@ -123,7 +122,7 @@ void PrimaryAdsManager::setupInterstitial() {
         rs::log::info("Interstitial failed to display with error code: " + error);
         unlock();
         self->showingVideoAds = false;
-        AdAnalyticsSeam::event("ads_inter_fail", {{"errormsg", "Display Fail: " + error}});
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_fail("Display Fail: " + error);
     };
     ev.clicked = [self](const rs::AdInfo&) {
         if (self) self->interstitialRetryAttempt = 0;
@@ -141,7 +140,7 @@ void PrimaryAdsManager::setupInterstitial() {
         if (!self) return;
         rs::log::info("Interstitial revenue paid");
         self->reportRevenue(info, "interstitial");
-        AdAnalyticsSeam::impression(info.network, info.adUnit, info.format, info.revenue);
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ad_impression(ImpressionData{"", info.network, info.adUnit, info.placement, info.revenue, info.format});
     };
     network().setEvents(InterstitialUnit(), rs::AdFormat::Interstitial, std::move(ev));
     LoadInterstitial();
@@ -171,17 +170,16 @@ void PrimaryAdsManager::ShowInterstitial(const std::string& placement, std::func
     try {
         if (IsLoadInterstitial()) {
             block();
-            AdAnalyticsSeam::event("ads_inter_click");
-            AdAnalyticsSeam::attribution("af_inters_ad_eligible");
+            if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_click();
             showingVideoAds = true;
             ads->_timeWatchAdsInter = 0;
-            AdAnalyticsSeam::event("ads_inter_show_placement", {{"placement", placement}});
+            if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_show_placement(placement);
             network().show(InterstitialUnit(), placement);
             return;
         }
         BackfillAdManager* backfill = BackfillAdManager::ins.get();
         const bool shown = backfill && backfill->ShowInterstitialAd(placement);
-        AdAnalyticsSeam::event("ads_inter_missing", {{"placemetn", placement}});
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_inter_missing(placement);
         LoadInterstitial();
         if (!shown)
             if (auto finish = OnInter_Finish) finish();
@@ -201,7 +199,7 @@ void PrimaryAdsManager::setupRewarded() {
         rs::log::info("Rewarded ad loaded");
         self->isVideoLoaded = true;
         self->rewardedRetryAttempt = 0;
-        AdAnalyticsSeam::attribution("af_rewarded_api_called");
+        AttributionEventRegister::af_rewarded_api_called();
     };
     ev.loadFailed = [self](const std::string& error) {
         if (!self) return;
@@ -210,7 +208,7 @@ void PrimaryAdsManager::setupRewarded() {
         self->retry(self->rewardedRetryAttempt, [self] { self->LoadRewardedAd(); });
         rs::log::info("Rewarded ad failed to load with error code: " + error);
         unlock();
-        AdAnalyticsSeam::event("ads_reward_fail", {{"placement", self->_rewardPlacement}, {"errormsg", "Load Fail: " + error}});
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_reward_fail(self->_rewardPlacement, "Load Fail: " + error);
     };
     ev.displayFailed = [self](const std::string& error) {
         if (!self) return;
@@ -221,16 +219,14 @@ void PrimaryAdsManager::setupRewarded() {
         self->showingVideoAds = false;
         rs::log::info("Rewarded ad failed to display with error code: " + error);
         unlock();
-        AdAnalyticsSeam::event("ads_reward_fail",
-                               {{"placement", self->_rewardPlacement}, {"errormsg", "Display Fail: " + error}});
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_reward_fail(self->_rewardPlacement, "Display Fail: " + error);
     };
     ev.displayed = [self](const rs::AdInfo&) {
         if (!self) return;
         self->recieveReward = false;
         rs::log::info("Rewarded ad displayed");
         unlock();
-        AdAnalyticsSeam::event("ads_reward_show", {{"placement", self->_rewardPlacement}});
-        AdAnalyticsSeam::attribution("af_rewarded_displayed");
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_reward_show(self->_rewardPlacement);
     };
     ev.clicked = [](const rs::AdInfo&) { rs::log::info("Rewarded ad clicked"); };
     ev.rewardReceived = [self](const rs::AdInfo&) {
@@ -238,8 +234,7 @@ void PrimaryAdsManager::setupRewarded() {
         self->recieveReward = true;
         rs::log::info("Rewarded ad received reward");
         unlock();
-        AdAnalyticsSeam::event("ads_reward_complete", {{"placement", self->_rewardPlacement}});
-        AdAnalyticsSeam::attribution("af_rewarded_ad_completed");
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_reward_complete(self->_rewardPlacement);
     };
     ev.hidden = [self](const rs::AdInfo&) {
         if (!self) return;
@@ -263,7 +258,7 @@ void PrimaryAdsManager::setupRewarded() {
     ev.revenuePaid = [self](const rs::AdInfo& info) {
         if (!self) return;
         self->reportRevenue(info, "video_reward");
-        AdAnalyticsSeam::impression(info.network, info.adUnit, info.format, info.revenue);
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ad_impression(ImpressionData{"", info.network, info.adUnit, info.placement, info.revenue, info.format});
         rs::log::info("Rewarded ad revenue paid");
     };
     network().setEvents(RewardedUnit(), rs::AdFormat::Rewarded, std::move(ev));
@@ -291,8 +286,7 @@ bool PrimaryAdsManager::ShowRewardedAd(const std::string& placement, std::functi
         if (isRewardedVideoAvailable()) {
             rs::log::info("Reward show done");
             block();
-            AdAnalyticsSeam::event("ads_reward_click", {{"placement", placement}});
-            AdAnalyticsSeam::attribution("af_rewarded_ad_eligible");
+            if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ads_reward_click(placement);
             showingVideoAds = true;
             network().show(RewardedUnit(), placement);
             return true;
@@ -315,7 +309,7 @@ void PrimaryAdsManager::setupBanner() {
     rs::Ref<PrimaryAdsManager> self(this);
     rs::AdEvents ev;
     ev.revenuePaid = [](const rs::AdInfo& info) {
-        AdAnalyticsSeam::impression(info.network, info.adUnit, info.format, info.revenue);
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ad_impression(ImpressionData{"", info.network, info.adUnit, info.placement, info.revenue, info.format});
     };
     network().setEvents(BannerUnit(), rs::AdFormat::Banner, std::move(ev));
     network().setViewPosition(BannerUnit(), rs::AdPosition::BottomCenter);
@@ -353,7 +347,7 @@ void PrimaryAdsManager::setupMrec() {
         if (!self) return;
         rs::log::info("Banner ad revenue paid");
         self->reportRevenue(info, "Banner");
-        AdAnalyticsSeam::impression(info.network, info.adUnit, info.format, info.revenue);
+        if (AnalyticsManager* analytics = AnalyticsManager::Ins.get()) analytics->ad_impression(ImpressionData{"", info.network, info.adUnit, info.placement, info.revenue, info.format});
     };
     network().setEvents(MrecUnit(), rs::AdFormat::Mrec, std::move(ev));
     network().setViewPosition(MrecUnit(), rs::AdPosition::Centered);
