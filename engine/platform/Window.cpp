@@ -1,9 +1,12 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -15,6 +18,20 @@
 #include "engine/render/Renderer.h"
 
 namespace rs {
+
+namespace {
+// Mesa's driver keeps a few allocations to the end of the process and is unloaded before the leak
+// checker looks, which then finds them unreachable. Kept loaded, its globals still hold them.
+void pinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+}  // namespace
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
@@ -72,6 +89,7 @@ Window::Window(Engine& engine, WindowOptions options) : engine_(engine) {
         fail("cannot make a GL ES 3.0 context with the " + driver_ + " video driver");
     }
     SDL_GL_MakeCurrent(window_, context_);
+    pinGlDriver();
     // The driver paces frames itself; "not supported" (common under X servers without GL) is harmless.
     SDL_GL_SetSwapInterval(0);
 
