@@ -155,6 +155,7 @@ const char* usage() {
     return "usage: roadsmith [options]\n"
            "       roadsmith prefs list | get KEY | set KEY VALUE --type int|float|string | delete KEY\n"
            "       roadsmith check-content [FOLDER]\n"
+           "       roadsmith notifications [--prefs PATH]   the reminders scheduled, by local fire time\n"
            "       roadsmith preview --car TYPE [--parts Part_12,Part_40] [--color RRGGBB] [--dirty] --out FILE.png\n"
            "       roadsmith preview --figure NAME [--clip CLIP] [--time SECONDS] --out FILE.png\n"
            "       roadsmith serve-services [--port N] [--data DIR] [--country CC] [--region NAME] [--host ADDR]\n"
@@ -261,6 +262,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.command = Options::Command::Preview;
         else if (words[0] == "serve-services")
             o.command = Options::Command::ServeServices;
+        else if (words[0] == "notifications")
+            o.command = Options::Command::Notifications;
         else
             r.error = "unknown command " + quoted(words[0]);
         o.arguments.assign(words.begin() + 1, words.end());

@@ -13,7 +13,7 @@ constexpr int kExitUsage = 2;    // the command line is wrong
 
 // Everything the command line can say. Options may appear anywhere, also after a subcommand.
 struct Options {
-    enum class Command { Run, Prefs, CheckContent, Preview, ServeServices, Help };
+    enum class Command { Run, Prefs, CheckContent, Preview, ServeServices, Notifications, Help };
     Command command = Command::Run;
     std::vector<std::string> arguments;  // the subcommand's own words ("get", "Fail time")
 

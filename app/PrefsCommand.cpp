@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/services/Notifications.h"
 #include "engine/storage/InstanceLock.h"
 #include "engine/storage/Prefs.h"
 
@@ -113,6 +114,29 @@ int runPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
         return set(prefs, key, a[2], options.prefsType, err);
     } catch (const StorageError& e) {
         err << "roadsmith prefs: " << e.what() << "\n";
+        return kExitFailure;
+    }
+}
+
+int runNotificationsCommand(const Options& options, std::ostream& out, std::ostream& err) {
+    if (!options.arguments.empty()) {
+        err << "roadsmith notifications: takes no words, only [--prefs PATH]\n";
+        return kExitUsage;
+    }
+    const std::filesystem::path path = options.prefsPath.empty() ? Prefs::defaultPath() : std::filesystem::path(options.prefsPath);
+    try {
+        const InstanceLock lock(path, InstanceLock::Use::Tool);
+        if (!lock.held()) {
+            err << "roadsmith notifications: " << lock.error() << "\n";
+            return kExitFailure;
+        }
+        const std::unique_ptr<Prefs> prefs = Prefs::openExisting(path);
+        if (!prefs) return kExitOk;  // no database: nothing scheduled
+        for (const ScheduledNotification& n : StoredNotifications::parse(prefs->getString(StoredNotifications::kKey, "{}")))
+            out << localMinute(n.fireTime) << "  " << n.title << "  " << n.text << "\n";
+        return kExitOk;
+    } catch (const std::exception& e) {
+        err << "roadsmith notifications: " << e.what() << "\n";
         return kExitFailure;
     }
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         case Options::Command::Prefs: return runPrefsCommand(options, std::cout, std::cerr);
         case Options::Command::CheckContent: return runCheckContent(options, std::cout, std::cerr);
         case Options::Command::Preview: return runPreview(options, std::cout, std::cerr);
+        case Options::Command::Notifications: return runNotificationsCommand(options, std::cout, std::cerr);
         case Options::Command::ServeServices: return runServeServices(options, std::cout, std::cerr);
         case Options::Command::Run: break;
     }

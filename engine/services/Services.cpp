@@ -36,11 +36,13 @@ Prefs& Services::prefs() {
 
 void Services::setPrefsPath(std::string path) {
     prefsPath_ = std::move(path);
+    notifications_.reset();  // it held the old database
     prefs_.reset();
 }
 
 void Services::setPrefs(std::unique_ptr<Prefs> prefs) {
     prefsPath_ = prefs ? prefs->path().string() : std::string();
+    notifications_.reset();
     prefs_ = std::move(prefs);
 }
 

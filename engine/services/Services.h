@@ -17,6 +17,7 @@
 #include "engine/services/EventOutbox.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Location.h"
+#include "engine/services/Notifications.h"
 #include "engine/services/Review.h"
 
 namespace rs {
@@ -51,6 +52,11 @@ public:
     AdNetwork& primaryAds() { return *primaryAds_; }
     AdNetwork& secondaryAds() { return *secondaryAds_; }
     LocationService& location() { return *location_; }
+    // The device's local notifications; the local one keeps them in the stored settings.
+    NotificationService& notifications() {
+        if (!notifications_) notifications_ = std::make_unique<StoredNotifications>(prefs());
+        return *notifications_;
+    }
 
     void setAnalytics(std::unique_ptr<AnalyticsService> s) { analytics_ = std::move(s); }
     void setRemoteConfig(std::unique_ptr<RemoteConfigService> s) { remoteConfig_ = std::move(s); }
@@ -81,6 +87,7 @@ private:
     std::unique_ptr<AdNetwork> primaryAds_;
     std::unique_ptr<AdNetwork> secondaryAds_;
     std::unique_ptr<LocationService> location_;
+    std::unique_ptr<NotificationService> notifications_;
     std::vector<std::function<void()>> posted_;
 };
 

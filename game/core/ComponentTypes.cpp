@@ -36,6 +36,7 @@
 #include "game/screens/ScreenArt.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/NotificationManager.h"
 #include "game/services/AppOpenAdsManager.h"
 #include "game/services/BackfillAdManager.h"
 #include "game/services/CheckAdsReward.h"
@@ -75,6 +76,7 @@ void registerComponentTypes(rs::ComponentRegistry& r) {
     // Services
     r.registerComponent<AdsManager>("AdsManager");
     r.registerComponent<AnalyticsManager>("AnalyticsManager");
+    r.registerComponent<NotificationManager>("NotificationManager");
     r.registerComponent<AppOpenAdsManager>("AppOpenAdsManager");
     r.registerComponent<PrimaryAdsManager>("PrimaryAdsManager");
     r.registerComponent<BackfillAdManager>("BackfillAdManager");
